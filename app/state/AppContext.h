@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/state/PlayerState.h"
+#include "app/state/Records.h"
+#include "app/state/Settings.h"
+#include "app/state/SharedQueue.h"
+
+namespace velmora {
+
+namespace platform {
+class Log;
+class RunLoop;
+}  // namespace platform
+
+class ServiceController;
+
+// The implementations the program's main or the test harness picked. Held by shared_ptr
+// so that a detached worker can keep what it touches alive past the context.
+struct Platform {
+    std::shared_ptr<platform::Log> log;
+    std::shared_ptr<platform::RunLoop> runLoop;
+};
+
+// Every shared singleton of the system, in its order of construction (member order is
+// construction order) and with its value at that moment. One context is one running box;
+// two contexts can live in one process. Fields are read and written directly; those that
+// other threads touch are atomic or have their own lock.
+struct AppContext {
+    AppContext(Settings settings, Platform platform)
+        : settings(std::move(settings)), platform(std::move(platform)) {}
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    const Settings settings;
+    const Platform platform;
+
+    // 1. The native side's own lists.
+    std::shared_ptr<SharedQueue> UploadQueue = std::make_shared<SharedQueue>();
+    std::shared_ptr<SharedQueue> ReplyQueue = std::make_shared<SharedQueue>();
+    std::vector<std::string> FBReadPermissions;
+    std::vector<std::string> FBPublishPermissions;
+
+    // 2, 3.
+    DeviceInfoRecord DeviceInfo;
+    AppStateRecord AppState;
+
+    // 4.
+    NewsTickerRecord NewsTicker;
+    std::vector<ImageLoadRequest> ImageLoadQueue;
+
+    // 5.
+    std::vector<ButtonEntry> ButtonTable;
+    std::vector<VirtualButtonEntry> VirtualButtonTable;
+    std::vector<SpriteEntry> SpriteTable;
+
+    // 6.
+    int TextEffectClock = 0;
+    std::vector<TextEntry> TextTable;
+    std::vector<SoundEntry> SoundTable;
+    std::vector<ImageEntry> ImageTable;
+    std::vector<ProgressBarEntry> ProgressBarTable;
+
+    // 7. The Base64 alphabet is a constant of the codec.
+
+    // 8.
+    const std::string AppVersion = "1.0";
+    std::string ScreenState = "EULA";
+
+    // 9.
+    VolumeKnobRecord VolumeKnob;
+    std::array<ColourTheme, 3> ColourThemes;
+    std::array<std::string, 10> ChannelCountries;
+    std::array<CountryFlag, 249> FlagTable;
+
+    // 10.
+    std::vector<IgnoredUser> IgnoreList;
+    PlayerStateCell PlayerState{PlayerWord::fermo};
+
+    // Need no construction step.
+    std::atomic<int> RefreshScreen{0};
+    std::atomic<int> ServerOnline{0};
+    int PixelmixFont = 0;
+    int PixelmixOmbraFont = 0;
+    int FrameCounter = 1;
+    std::atomic<int> ChatRefreshCounter{1};
+
+    // Refers to the main view controller from the moment it wakes, before AppBegin.
+    ServiceController* serviceController = nullptr;
+};
+
+}  // namespace velmora

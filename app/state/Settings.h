@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace velmora {
+
+// The program's settings: command line, then VELMORA_* environment variables, then these
+// defaults, which point at the stand-in server on this machine. Read-only once the
+// context exists. Secrets here are never logged.
+struct Settings {
+    std::string serverUrl = "http://127.0.0.1:8080/VelmoraWrapper/Velmora.php";
+    std::string webHost = "http://127.0.0.1:8080";
+    std::string storeLink = "http://127.0.0.1:8080/store";
+    std::string socialAppId;
+    std::string socialToken;
+    std::string interfaceName = "en0";
+    std::string deviceModel = "Linux Desktop";
+    int screenClass = 1024;  // 480, 568 or larger: the window's long side in points
+    std::string dataDir;     // empty: $XDG_DATA_HOME/velmora
+    std::string bundleDir;   // empty: the bundle beside the program
+    bool headless = false;
+};
+
+}  // namespace velmora
