@@ -14,6 +14,7 @@
 namespace velmora {
 
 namespace platform {
+class Device;
 class Log;
 class RunLoop;
 }  // namespace platform
@@ -25,6 +26,7 @@ class ServiceController;
 struct Platform {
     std::shared_ptr<platform::Log> log;
     std::shared_ptr<platform::RunLoop> runLoop;
+    std::shared_ptr<platform::Device> device;
 };
 
 // Every shared singleton of the system, in its order of construction (member order is
@@ -43,8 +45,8 @@ struct AppContext {
     // 1. The native side's own lists.
     std::shared_ptr<SharedQueue> UploadQueue = std::make_shared<SharedQueue>();
     std::shared_ptr<SharedQueue> ReplyQueue = std::make_shared<SharedQueue>();
-    std::vector<std::string> FBReadPermissions;
-    std::vector<std::string> FBPublishPermissions;
+    const std::vector<std::string> FBReadPermissions{"email", "user_photos", "friends_photos"};
+    const std::vector<std::string> FBPublishPermissions{"publish_actions"};
 
     // 2, 3.
     DeviceInfoRecord DeviceInfo;
@@ -68,7 +70,8 @@ struct AppContext {
 
     // 7. The Base64 alphabet is a constant of the codec.
 
-    // 8.
+    // 8. AppObject holds no data: its operations AppBegin, AppLoop and AppEnd take the
+    // context (app/startup).
     const std::string AppVersion = "1.0";
     std::string ScreenState = "EULA";
 

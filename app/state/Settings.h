@@ -16,7 +16,7 @@ struct Settings {
     std::string interfaceName = "en0";
     std::string deviceModel = "Linux Desktop";
     int screenClass = 1024;  // 480, 568 or larger: the window's long side in points
-    std::string dataDir;     // empty: $XDG_DATA_HOME/velmora
+    std::string dataDir;     // the write folder; the options parser fills in the default
     std::string bundleDir;   // empty: the bundle beside the program
     bool headless = false;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device/Device.h"
+
+namespace velmora::platform {
+
+// One link-level entry of the system's interface list.
+struct LinkEntry {
+    std::string name;
+    bool loopback = false;
+    std::vector<std::uint8_t> address;
+};
+
+// The interface named `wanted` when it is in the list, else the first non-loopback
+// interface by name that has a 6-byte hardware address.
+HardwareAddressResult ChooseHardwareAddress(std::vector<LinkEntry> entries,
+                                            std::string_view wanted);
+
+// The main screen of a screen class (480, 568, anything else is the larger class).
+ScreenSize ScreenSizeForClass(int screenClass);
+
+// The machine's network interfaces (getifaddrs, AF_PACKET); the model name and the
+// screen class come from the settings.
+class LinuxDevice final : public Device {
+  public:
+    LinuxDevice(std::string interfaceName, std::string model, int screenClass);
+
+    HardwareAddressResult ReadHardwareAddress() override;
+    std::string ModelName() override { return model_; }
+    ScreenSize MainScreenSize() override { return screen_; }
+
+  private:
+    std::string interfaceName_;
+    std::string model_;
+    ScreenSize screen_;
+};
+
+}  // namespace velmora::platform
