@@ -1,0 +1,248 @@
+#include "app/options/Options.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+
+namespace velmora {
+namespace {
+
+using Kind = OptionRow::Kind;
+
+std::string TakeUrl(std::string& field, std::string_view value) {
+    if (!value.starts_with("http://") && !value.starts_with("https://")) {
+        return "must be an http:// or https:// address";
+    }
+    field = value;
+    return {};
+}
+
+std::string TakeNonEmpty(std::string& field, std::string_view value) {
+    if (value.empty()) {
+        return "must not be empty";
+    }
+    field = value;
+    return {};
+}
+
+const std::array kRows{
+    OptionRow{"server", Kind::Value, "URL", "the server script every request is posted to",
+              [](Settings& s, std::string_view v) { return TakeUrl(s.serverUrl, v); },
+              [](const Settings& s) { return s.serverUrl; }},
+    OptionRow{"web-host", Kind::Value, "URL",
+              "scheme and host of the web pages (user agreement, report abuse, share picture)",
+              [](Settings& s, std::string_view v) { return TakeUrl(s.webHost, v); },
+              [](const Settings& s) { return s.webHost; }},
+    OptionRow{"store-link", Kind::Value, "URL", "the link a wall post points to",
+              [](Settings& s, std::string_view v) { return TakeUrl(s.storeLink, v); },
+              [](const Settings& s) { return s.storeLink; }},
+    OptionRow{"social-app-id", Kind::Value, "ID", "the social network's application id",
+              [](Settings& s, std::string_view v) { return TakeNonEmpty(s.socialAppId, v); },
+              [](const Settings& s) { return s.socialAppId; }},
+    OptionRow{"social-token", Kind::Value, "TOKEN",
+              "the social network's access token; prefer the environment variable, which "
+              "other users cannot see",
+              [](Settings& s, std::string_view v) { return TakeNonEmpty(s.socialToken, v); },
+              [](const Settings&) { return std::string(); }},
+    OptionRow{"interface", Kind::Value, "NAME",
+              "the network interface whose hardware address identifies this box; when it "
+              "does not exist, the first other one by name",
+              [](Settings& s, std::string_view v) { return TakeNonEmpty(s.interfaceName, v); },
+              [](const Settings& s) { return s.interfaceName; }},
+    OptionRow{"model", Kind::Value, "NAME",
+              "the device model name; \"iPhone\", \"iPod touch\" and \"iPhone Simulator\" get "
+              "phone sizes, any other name tablet sizes",
+              [](Settings& s, std::string_view v) {
+                  s.deviceModel = v;
+                  return std::string();
+              },
+              [](const Settings& s) { return s.deviceModel; }},
+    OptionRow{"screen", Kind::Value, "480|568|1024",
+              "the screen class: the long side of the screen in points",
+              [](Settings& s, std::string_view v) {
+                  for (int screenClass : {480, 568, 1024}) {
+                      if (v == std::to_string(screenClass)) {
+                          s.screenClass = screenClass;
+                          return std::string();
+                      }
+                  }
+                  return std::string("must be 480, 568 or 1024");
+              },
+              [](const Settings& s) { return std::to_string(s.screenClass); }},
+    OptionRow{"data-dir", Kind::Value, "DIR",
+              "the folder of the settings file and the ignore list "
+              "(default $XDG_DATA_HOME/velmora)",
+              [](Settings& s, std::string_view v) { return TakeNonEmpty(s.dataDir, v); },
+              [](const Settings&) { return std::string(); }},
+    OptionRow{"bundle-dir", Kind::Value, "DIR",
+              "the folder of the images, fonts and sounds (default: beside the program)",
+              [](Settings& s, std::string_view v) { return TakeNonEmpty(s.bundleDir, v); },
+              [](const Settings&) { return std::string(); }},
+    OptionRow{"headless", Kind::Switch, "", "run without a window",
+              [](Settings& s, std::string_view v) {
+                  s.headless = v == "1";
+                  return std::string();
+              },
+              [](const Settings&) { return std::string(); }},
+};
+
+const OptionRow* FindRow(std::string_view name) {
+    for (const auto& row : kRows) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string_view> SwitchValue(std::string_view text) {
+    for (std::string_view on : {"1", "true", "yes", "on"}) {
+        if (text == on) {
+            return "1";
+        }
+    }
+    for (std::string_view off : {"0", "false", "no", "off"}) {
+        if (text == off) {
+            return "0";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ApplyEnvironment(Settings& settings, const EnvironmentLookup& environment) {
+    for (const auto& row : kRows) {
+        const std::string name = EnvironmentName(row);
+        std::optional<std::string> text = environment(name);
+        if (!text) {
+            continue;
+        }
+        std::string_view value = *text;
+        if (row.kind == Kind::Switch) {
+            const std::optional<std::string_view> flag = SwitchValue(value);
+            if (!flag) {
+                return name + ": must be one of 1, true, yes, on, 0, false, no, off";
+            }
+            value = *flag;
+        }
+        if (std::string why = row.apply(settings, value); !why.empty()) {
+            return name + ": " + why;
+        }
+    }
+    return {};
+}
+
+// Fills `help` or returns why the command line cannot be taken.
+std::string ApplyArguments(Settings& settings, bool& help, std::span<const std::string> arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+            continue;
+        }
+        if (!argument.starts_with("--")) {
+            return "unexpected argument \"" + std::string(argument) + "\"";
+        }
+        std::string_view name = argument.substr(2);
+        std::optional<std::string_view> value;
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const OptionRow* row = FindRow(name);
+        const std::string shown = "--" + std::string(name);
+        if (row == nullptr) {
+            return "unknown option " + shown;
+        }
+        if (row->kind == Kind::Switch) {
+            if (value) {
+                return shown + " takes no value";
+            }
+            value = "1";
+        } else if (!value) {
+            if (i + 1 == arguments.size()) {
+                return shown + " needs a value";
+            }
+            value = arguments[++i];
+        }
+        if (std::string why = row->apply(settings, *value); !why.empty()) {
+            return shown + ": " + why;
+        }
+    }
+    return {};
+}
+
+std::string DefaultDataDir(const EnvironmentLookup& environment) {
+    if (auto xdg = environment("XDG_DATA_HOME"); xdg && xdg->starts_with('/')) {
+        return *xdg + "/velmora";
+    }
+    if (auto home = environment("HOME"); home && !home->empty()) {
+        return *home + "/.local/share/velmora";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::span<const OptionRow> OptionRows() {
+    return kRows;
+}
+
+std::string EnvironmentName(const OptionRow& row) {
+    std::string name = "VELMORA_";
+    for (char c : row.name) {
+        name += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+EnvironmentLookup ProcessEnvironment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr) {
+            return std::nullopt;
+        }
+        return std::string(value);
+    };
+}
+
+ParsedOptions ParseOptions(std::span<const std::string> arguments,
+                           const EnvironmentLookup& environment) {
+    ParsedOptions parsed;
+    parsed.error = ApplyEnvironment(parsed.settings, environment);
+    if (parsed.error.empty()) {
+        parsed.error = ApplyArguments(parsed.settings, parsed.helpAsked, arguments);
+    }
+    if (parsed.error.empty() && parsed.settings.dataDir.empty()) {
+        parsed.settings.dataDir = DefaultDataDir(environment);
+        if (parsed.settings.dataDir.empty()) {
+            parsed.error = "no data folder: set --data-dir, XDG_DATA_HOME or HOME";
+        }
+    }
+    return parsed;
+}
+
+std::string HelpText() {
+    std::string text =
+        "Usage: velmora [OPTION]...\n"
+        "A radio box for short video messages.\n"
+        "\n"
+        "Every option can also be set by the environment variable shown beside it;\n"
+        "the command line wins over the environment.\n"
+        "\n"
+        "  -h, --help  show this text and exit\n";
+    const Settings defaults;
+    for (const auto& row : kRows) {
+        text += "  --" + std::string(row.name);
+        if (row.kind == Kind::Value) {
+            text += " " + std::string(row.valueName);
+        }
+        text += "  (" + EnvironmentName(row) + ")\n      " + std::string(row.help);
+        if (const std::string shown = row.show(defaults); !shown.empty()) {
+            text += " (default " + shown + ")";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace velmora
