@@ -1,0 +1,7 @@
+#include "box/ScreenStates.h"
+
+namespace velmora {
+
+void ApplyState(AppContext&) {}
+
+}  // namespace velmora
