@@ -15,6 +15,7 @@ namespace velmora {
 
 namespace platform {
 class Device;
+class Engine;
 class Log;
 class RunLoop;
 }  // namespace platform
@@ -27,6 +28,7 @@ struct Platform {
     std::shared_ptr<platform::Log> log;
     std::shared_ptr<platform::RunLoop> runLoop;
     std::shared_ptr<platform::Device> device;
+    std::shared_ptr<platform::Engine> engine;
 };
 
 // Every shared singleton of the system, in its order of construction (member order is
