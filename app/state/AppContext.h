@@ -28,7 +28,7 @@ struct Platform {
     std::shared_ptr<platform::Log> log;
     std::shared_ptr<platform::RunLoop> runLoop;
     std::shared_ptr<platform::Device> device;
-    std::shared_ptr<platform::Engine> engine;
+    std::shared_ptr<platform::Engine> engine = nullptr;
 };
 
 // Every shared singleton of the system, in its order of construction (member order is
