@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/views/Geometry.h"
+#include "platform/views/VideoFrame.h"
+
+namespace velmora::platform {
+
+enum class TextAlign { Left, Centre };
+enum class VerticalAlign { Top, Middle };
+
+// What a view draws with. Rectangles are in main-view points; the implementation turns
+// them into pixels. Main thread only, during a paint of the view tree.
+class Canvas {
+  public:
+    virtual ~Canvas() = default;
+
+    virtual void FillRect(Rect rect, Colour colour, float cornerRadius) = 0;
+    virtual void StrokeRect(Rect rect, Colour colour, float lineWidth, float cornerRadius) = 0;
+    // Lines break at "\n"; a "\r" is not drawn. Text that does not fit is clipped to box.
+    virtual void DrawText(Rect box, std::string_view utf8, float fontSize, Colour colour,
+                          TextAlign align, VerticalAlign verticalAlign) = 0;
+    // Stretches the frame over rect, aspect not kept. owner names the view that shows it,
+    // so an implementation can keep one texture per view and upload only new frames.
+    virtual void DrawVideoFrame(Rect rect, const void* owner,
+                                const std::shared_ptr<const VideoFrame>& frame) = 0;
+};
+
+}  // namespace velmora::platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/views/AlertView.h"
+#include "platform/views/Geometry.h"
+#include "platform/views/TextField.h"
+#include "platform/views/View.h"
+
+namespace velmora::platform {
+
+enum class TouchPhase { Began, Moved, Ended };
+enum class EditKey { Backspace, Return };
+
+// The main view with its native overlays, the modal alerts over it and the one text field
+// that takes the keys. Touches and keys from the desktop come in here first: what a
+// native view or an alert does not take belongs to the main view (the engine).
+// Main thread only.
+class ViewTree {
+  public:
+    // The main view covers the screen: size in points.
+    ViewTree(float width, float height);
+    ViewTree(const ViewTree&) = delete;
+    ViewTree& operator=(const ViewTree&) = delete;
+
+    View& MainView() { return *main_; }
+    // The view with the tag in the main view's tree (the main view itself excluded).
+    View* ViewWithTag(int tag);
+    // Ends the editing of a text field in view's subtree first, then removes it.
+    void RemoveView(View& view);
+
+    // Shows an alert centred over everything; the latest one takes the input.
+    void ShowAlert(std::shared_ptr<AlertView> alert);
+    const std::vector<std::shared_ptr<AlertView>>& Alerts() const { return alerts_; }
+    AlertView* TopAlert() const { return alerts_.empty() ? nullptr : alerts_.back().get(); }
+    AlertView* AlertWithTag(int tag) const;
+    // Closes the alert, then tells its delegate. Does nothing for an alert not shown or
+    // an index it has no button for.
+    void ClickAlertButton(AlertView& alert, int buttonIndex);
+
+    // The first responder: the text field that takes typed text, or nullptr.
+    TextField* FirstResponder() const;
+    void BeginEditing(TextField& field);
+    void EndEditing();
+    void TypeText(std::string_view utf8);
+    void PressKey(EditKey key);
+
+    // One finger at p, in main-view points. True when a native view or an alert took
+    // the touch; false hands it to the main view. Moves and the end go where the touch
+    // began; while an alert is shown nothing reaches the main view.
+    bool Touch(TouchPhase phase, Point p);
+
+    // Draws the overlays in tree order, then the alerts over a dimmed screen.
+    void Paint(Canvas& canvas) const;
+
+  private:
+    enum class TouchOwner { None, MainView, NativeView, Swallowed };
+
+    void EndEditingWithin(const View& subtree);
+
+    std::shared_ptr<View> main_;
+    std::vector<std::shared_ptr<AlertView>> alerts_;
+    std::weak_ptr<View> firstResponder_;
+    TouchOwner touchOwner_ = TouchOwner::None;
+    std::weak_ptr<View> touchTarget_;
+};
+
+}  // namespace velmora::platform
