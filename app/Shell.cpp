@@ -1,0 +1,61 @@
+#include "app/Shell.h"
+
+#include "app/state/AppContext.h"
+#include "platform/engine/Engine.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/views/ScreenGeometry.h"
+
+namespace velmora {
+namespace {
+
+platform::ScreenGeometry Geometry(const AppContext& context) {
+    return platform::GeometryForScreenClass(context.settings.screenClass);
+}
+
+}  // namespace
+
+Shell::Shell(AppContext& context, platform::AudioSession& audioSession, AppObjectCalls appObject)
+    : context(context),
+      views(static_cast<float>(Geometry(context).longSide),
+            static_cast<float>(Geometry(context).shortSide)),
+      viewController(context, views, display, audioSession, appObject),
+      delegate(viewController, appObject) {}
+
+void Shell::Launch() {
+    viewController.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+}
+
+void Shell::RunLoopPass() {
+    context.platform.runLoop->Drain();
+    display.Refresh();
+}
+
+void Shell::ViewShown() {
+    if (!Terminated()) {
+        viewController.setActive();
+    }
+}
+
+void Shell::Touch(platform::TouchPhase phase, platform::Point p) {
+    if (views.Touch(phase, p)) {
+        return;
+    }
+    // Truncated towards zero, as the platform hands view points to the engine.
+    int x = static_cast<int>(p.x);
+    int y = static_cast<int>(p.y);
+    platform::Engine& engine = *context.platform.engine;
+    switch (phase) {
+        case platform::TouchPhase::Began:
+            engine.OnTouchBegan(kMouseTouchKey, x, y);
+            break;
+        case platform::TouchPhase::Moved:
+            engine.OnTouchMoved(kMouseTouchKey, x, y);
+            break;
+        case platform::TouchPhase::Ended:
+            engine.OnTouchEnded(kMouseTouchKey, x, y);
+            break;
+    }
+}
+
+}  // namespace velmora

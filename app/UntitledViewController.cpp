@@ -1,0 +1,92 @@
+#include "app/UntitledViewController.h"
+
+#include "app/device/DeviceIdentity.h"
+#include "app/state/AppContext.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/engine/Engine.h"
+#include "platform/runloop/DisplayLink.h"
+#include "platform/views/ScreenGeometry.h"
+
+namespace velmora {
+
+UntitledViewController::UntitledViewController(AppContext& context, platform::ViewTree& views,
+                                               platform::Display& display,
+                                               platform::AudioSession& audioSession,
+                                               AppObjectCalls appObject)
+    : context_(context),
+      display_(display),
+      audioSession_(audioSession),
+      appObject_(std::move(appObject)),
+      views_(views) {}
+
+UntitledViewController::~UntitledViewController() {
+    setInactive();
+    if (context_.serviceController == this) {
+        context_.serviceController = nullptr;
+    }
+}
+
+void UntitledViewController::awakeFromNib() {
+    context_.serviceController = this;
+    auto geometry = platform::GeometryForScreenClass(context_.settings.screenClass);
+    platform::Engine& engine = *context_.platform.engine;
+    engine.SetResolutionMode(1);
+    engine.InitEngine({static_cast<float>(geometry.longSide),
+                       static_cast<float>(geometry.shortSide), geometry.pixelWidth,
+                       geometry.pixelHeight});
+    active = false;
+    frameInterval = 1;
+    displayLink.reset();
+    EngineReady = true;
+    audioSession_.Activate();
+}
+
+void UntitledViewController::setActive() {
+    if (!EngineReady || active) {
+        return;
+    }
+    displayLink = display_.CreateDisplayLink([this] { drawView(); }, frameInterval);
+    active = true;
+}
+
+void UntitledViewController::setInactive() {
+    if (!active) {
+        return;
+    }
+    displayLink->Invalidate();
+    displayLink.reset();
+    active = false;
+}
+
+void UntitledViewController::drawView() {
+    if (appObject_.AppLoop) {
+        appObject_.AppLoop();
+    }
+}
+
+void UntitledViewController::alertViewClickedButtonAtIndex(platform::AlertView&, int) {}
+
+void UntitledViewController::showAlertWithTitle(const std::string& title,
+                                                const std::string& message) {
+    views_.showAlertWithTitle(title, message);
+}
+
+void UntitledViewController::showAlertWithEdit(const std::string& title) {
+    views_.showAlertWithEdit(title, [this](platform::AlertView& alert, int buttonIndex) {
+        alertViewClickedButtonAtIndex(alert, buttonIndex);
+    });
+}
+
+void UntitledViewController::CancellaView(int tag) {
+    views_.CancellaView(tag);
+}
+
+std::optional<std::string> UntitledViewController::GetUUID() {
+    return velmora::GetUUID(context_);
+}
+
+std::string UntitledViewController::RiconosciDispositivo() {
+    return velmora::RiconosciDispositivo(context_);
+}
+
+}  // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/AppObject.h"
+#include "app/ShellViews.h"
+#include "app/state/ServiceController.h"
+
+namespace velmora {
+
+struct AppContext;
+
+namespace platform {
+class AudioSession;
+class Display;
+class DisplayLink;
+}  // namespace platform
+
+// The one native-side controller: it starts the engine and the audio session, drives
+// the frames and answers every subsystem's messages by forwarding each to the component
+// of its concern. Main thread only, every member.
+class UntitledViewController final : public ServiceController {
+  public:
+    UntitledViewController(AppContext& context, platform::ViewTree& views,
+                           platform::Display& display, platform::AudioSession& audioSession,
+                           AppObjectCalls appObject);
+    ~UntitledViewController() override;
+
+    // Becomes the context's ServiceController, starts the engine on the main view and
+    // the audio session; frames may start from then on.
+    void awakeFromNib();
+    // Starts the frame driver: one display link calling drawView every frameInterval
+    // refreshes. Nothing before the engine has started or while it runs.
+    void setActive();
+    // Stops the frame driver; nothing when it is not running.
+    void setInactive();
+    // The display link's target: one frame.
+    void drawView();
+
+    // The answer of an alert that has the controller as its delegate.
+    void alertViewClickedButtonAtIndex(platform::AlertView& alert, int buttonIndex);
+
+    // ServiceController.
+    void showAlertWithTitle(const std::string& title, const std::string& message) override;
+    void showAlertWithEdit(const std::string& title) override;
+    void CancellaView(int tag) override;
+    std::optional<std::string> GetUUID() override;
+    std::string RiconosciDispositivo() override;
+
+    // The frame driver's state.
+    bool active = false;
+    int frameInterval = 1;
+    std::shared_ptr<platform::DisplayLink> displayLink;
+    // The engine has been started; no frame runs before.
+    bool EngineReady = false;
+
+  private:
+    AppContext& context_;
+    platform::Display& display_;
+    platform::AudioSession& audioSession_;
+    AppObjectCalls appObject_;
+    ShellViews views_;
+};
+
+}  // namespace velmora

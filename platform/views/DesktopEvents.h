@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <string_view>
+
+#include "platform/views/Geometry.h"
+#include "platform/views/ViewTree.h"
+
+namespace velmora::platform {
+
+// What the desktop tells the program, in the application's terms. Main thread only.
+class DesktopEvents {
+  public:
+    virtual ~DesktopEvents() = default;
+
+    virtual void ResignActive() = 0;  // the window lost the focus
+    virtual void BecomeActive() = 0;  // the window has the focus again
+    virtual void ViewShown() = 0;     // the window came on screen (again)
+    virtual void ViewHidden() = 0;    // the window was hidden or minimised
+    virtual void Terminate() = 0;     // the window was closed, or SIGINT / SIGTERM
+    // The mouse as one finger, at p in main-view points (not yet truncated).
+    virtual void Touch(TouchPhase phase, Point p) = 0;
+    virtual void TextTyped(std::string_view utf8) = 0;
+    virtual void KeyPressed(EditKey key) = 0;
+};
+
+// Where the desktop's events come from: the window, or nothing at all (--headless).
+// Main thread only.
+class EventSource {
+  public:
+    virtual ~EventSource() = default;
+    // Hands every event that has arrived to sink, first waiting up to wait for one.
+    virtual void Pump(DesktopEvents& sink, std::chrono::nanoseconds wait) = 0;
+    // The time between two refreshes of the display the program shows on.
+    virtual std::chrono::nanoseconds RefreshPeriod() const = 0;
+};
+
+}  // namespace velmora::platform

@@ -1,0 +1,53 @@
+#include "tests/harness/ShellHarness.h"
+
+#include "platform/device/Device.h"
+#include "platform/views/ScreenGeometry.h"
+
+namespace velmora::testing {
+namespace {
+
+Settings InFolder(Settings settings, const TempDir& dir) {
+    if (settings.dataDir.empty()) {
+        settings.dataDir = dir.Path().string();
+    }
+    return settings;
+}
+
+std::shared_ptr<platform::Device> DeviceFor(const Settings& settings) {
+    auto geometry = platform::GeometryForScreenClass(settings.screenClass);
+    return std::make_shared<platform::FixedDevice>(
+        platform::HardwareAddressResult{
+            platform::HardwareAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
+        settings.deviceModel,
+        platform::ScreenSize{static_cast<double>(geometry.shortSide),
+                             static_cast<double>(geometry.longSide)});
+}
+
+}  // namespace
+
+ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings)
+    : log(std::make_shared<platform::CapturedLog>()),
+      runLoop(std::make_shared<platform::RunLoop>()),
+      engine(std::make_shared<platform::Engine>(platform::EngineConfig{
+          settings.bundleDir, InFolder(settings, dataDir).dataDir, log, nullptr, nullptr})),
+      context(InFolder(settings, dataDir), Platform{log, runLoop, DeviceFor(settings), engine}),
+      shell(context, audioSession, std::move(appObject)) {}
+
+ShellHarness::~ShellHarness() {
+    runLoop->Shutdown();
+}
+
+bool ShellHarness::AnswerAlert(const std::string& buttonTitle) {
+    platform::AlertView* alert = shell.views.TopAlert();
+    if (alert == nullptr) {
+        return false;
+    }
+    int index = alert->ButtonIndex(buttonTitle);
+    if (index < 0) {
+        return false;
+    }
+    shell.views.ClickAlertButton(*alert, index);
+    return true;
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/AppObject.h"
+#include "app/Shell.h"
+#include "app/state/AppContext.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/runloop/RunLoop.h"
+#include "tests/engine/Fixtures.h"
+
+namespace velmora::testing {
+
+// One box without a window: a fresh context with the null renderer, a captured log and a
+// private data folder, its shell, and frames driven one at a time. Build it on the thread
+// that plays the main thread.
+class ShellHarness {
+  public:
+    explicit ShellHarness(AppObjectCalls appObject = {}, Settings settings = {});
+    ~ShellHarness();
+
+    // The controller wakes, then launching finishes: AppBegin and the frame driver starts.
+    void Launch() { shell.Launch(); }
+    // The run loop's hand-overs, then one display refresh.
+    void Frame() { shell.RunLoopPass(); }
+    // Presses the button with that title on the frontmost alert; false when no alert
+    // is shown or it has no such button.
+    bool AnswerAlert(const std::string& buttonTitle);
+
+    TempDir dataDir;
+    std::shared_ptr<platform::CapturedLog> log;
+    std::shared_ptr<platform::RunLoop> runLoop;
+    std::shared_ptr<platform::Engine> engine;
+    platform::NullAudioSession audioSession;
+    AppContext context;
+    Shell shell;
+};
+
+}  // namespace velmora::testing
