@@ -1,10 +1,12 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "platform/engine/FontLayout.h"
@@ -38,7 +40,83 @@ Engine::Engine(EngineConfig config)
                  static_cast<int>(scene_.virtualHeight)};
 }
 
-Engine::~Engine() = default;
+// A batch of files decoded ahead. Workers take indexes in order and fulfil the matching
+// promise; they touch nothing but the batch, which they share.
+struct Engine::Prefetch {
+    using Result = PrefetchResult;
+    std::vector<std::string> files;
+    std::vector<std::string> writePaths;
+    std::string bundleDir;
+    std::vector<std::promise<Result>> promises;
+    std::map<std::string, std::deque<std::future<Result>>> waiting;  // main thread only
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> cancelled{false};
+
+    void Work() {
+        for (std::size_t i = next++; i < files.size() && !cancelled; i = next++) {
+            Result result;
+            auto bytes = ReadWholeFile(writePaths[i]);
+            if (!bytes) {
+                bytes = ReadWholeFile(bundleDir + "/" + files[i]);
+            }
+            if (bytes) {
+                result.read = true;
+                result.pixels = DecodeImage(*bytes);
+            }
+            promises[i].set_value(std::move(result));
+        }
+    }
+};
+
+Engine::~Engine() {
+    StopPrefetch();
+}
+
+void Engine::StopPrefetch() {
+    if (prefetch_) {
+        prefetch_->cancelled = true;
+    }
+    for (std::thread& worker : prefetchThreads_) {
+        worker.join();
+    }
+    prefetchThreads_.clear();
+    prefetch_.reset();
+}
+
+std::optional<Engine::PrefetchResult> Engine::TakePrefetched(const std::string& file) {
+    if (!prefetch_) {
+        return std::nullopt;
+    }
+    const auto waiting = prefetch_->waiting.find(file);
+    if (waiting == prefetch_->waiting.end() || waiting->second.empty()) {
+        return std::nullopt;
+    }
+    PrefetchResult result = waiting->second.front().get();
+    waiting->second.pop_front();
+    return result;
+}
+
+void Engine::PrefetchImages(const std::vector<std::string>& files) {
+    StopPrefetch();
+    auto batch = std::make_shared<Prefetch>();
+    batch->bundleDir = config_.bundleDir;
+    for (const std::string& file : files) {
+        if (const auto path = writeFolder_.PathOf(file)) {
+            batch->files.push_back(file);
+            batch->writePaths.push_back(*path);
+        }
+    }
+    batch->promises.resize(batch->files.size());
+    for (std::size_t i = 0; i < batch->files.size(); ++i) {
+        batch->waiting[batch->files[i]].push_back(batch->promises[i].get_future());
+    }
+    const std::size_t workers = std::min<std::size_t>(
+        {batch->files.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    for (std::size_t i = 0; i < workers; ++i) {
+        prefetchThreads_.emplace_back([batch] { batch->Work(); });
+    }
+    prefetch_ = std::move(batch);
+}
 
 void Engine::Refuse(const char* operation, const char* kind, int id) const {
     if (config_.log) {
@@ -210,17 +288,27 @@ std::vector<std::uint8_t> Engine::ReadResource(const std::string& file,
 }
 
 int Engine::LoadImage(const std::string& file) {
-    const auto bytes = ReadResource(file, "LoadImage");
     EngineImage image;
     image.id = nextImageId_++;
     image.file = file;
     image.magFilter = defaultMagFilter_;
     image.minFilter = defaultMinFilter_;
-    if (!bytes.empty()) {
-        image.pixels = DecodeImage(bytes);
-        if (!image.pixels && config_.log) {
-            config_.log->Write("LoadImage: stbi_load_from_memory: " + file + ": cannot decode");
+    bool read = false;
+    if (auto result = TakePrefetched(file)) {
+        read = result->read;
+        image.pixels = std::move(result->pixels);
+        if (!read && config_.log) {
+            config_.log->Write("LoadImage: cannot read " + config_.bundleDir + "/" + file);
         }
+    } else {
+        const auto bytes = ReadResource(file, "LoadImage");
+        read = !bytes.empty();
+        if (read) {
+            image.pixels = DecodeImage(bytes);
+        }
+    }
+    if (read && !image.pixels && config_.log) {
+        config_.log->Write("LoadImage: stbi_load_from_memory: " + file + ": cannot decode");
     }
     if (!image.pixels) {
         image.pixels = PlaceholderPixels();

@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Audio.h"
@@ -79,6 +81,10 @@ class Engine {
     // Images. A file is read from the write folder, else from the bundle folder; a file
     // that cannot be read or decoded still yields an image, the placeholder picture.
     int LoadImage(const std::string& file);
+    // Starts decoding these files on worker threads, in this order; a later LoadImage of
+    // one of them takes its decoded pixels (waiting for them) instead of reading the file
+    // itself. What is not taken is dropped at the next PrefetchImages.
+    void PrefetchImages(const std::vector<std::string>& files);
     void DeleteImage(int imageId);
     int GetImageExists(int imageId) const;
     float GetImageWidth(int imageId) const;  // 0 for an image the engine does not hold
@@ -211,6 +217,11 @@ class Engine {
         bool pressed = false;
         bool released = false;
     };
+    struct Prefetch;
+    struct PrefetchResult {
+        bool read = false;
+        std::shared_ptr<const Pixels> pixels;
+    };
     struct Sound {
         std::string file;
         std::shared_ptr<const Wave> wave;
@@ -229,6 +240,8 @@ class Engine {
     float ToVirtualX(int x) const;
     float ToVirtualY(int y) const;
     std::vector<std::uint8_t> ReadResource(const std::string& file, const char* operation) const;
+    void StopPrefetch();
+    std::optional<PrefetchResult> TakePrefetched(const std::string& file);
 
     EngineConfig config_;
     std::shared_ptr<Renderer> renderer_;
@@ -244,6 +257,8 @@ class Engine {
     std::uint64_t textRevision_ = 0;
     Filter defaultMinFilter_ = Filter::nearest;
     Filter defaultMagFilter_ = Filter::nearest;
+    std::shared_ptr<Prefetch> prefetch_;
+    std::vector<std::thread> prefetchThreads_;
     std::map<int, Sound> sounds_;
     int nextSoundId_ = 1;
 

@@ -292,3 +292,31 @@ TEST(EngineDisplay, OrientationAndSyncWithTheNullRenderer) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST(EngineImages, PrefetchedFilesLoadInAnyOrderAndUntakenOnesAreDropped) {
+    EngineFixture f;
+    Engine& e = *f.engine;
+    std::vector<std::string> files;
+    for (int i = 0; i < 20; ++i) {
+        files.push_back("f" + std::to_string(i) + ".png");
+        WritePng(f.bundle / files.back(), i + 1, 2, {1, 2, 3, 255});
+    }
+    files.push_back("missing.png");
+    files.push_back("f3.png");  // the same file twice
+    e.PrefetchImages(files);
+    EXPECT_EQ(e.GetImageWidth(e.LoadImage("f3.png")), 4);
+    EXPECT_EQ(e.GetImageWidth(e.LoadImage("f0.png")), 1);
+    EXPECT_EQ(e.GetImageWidth(e.LoadImage("f3.png")), 4);
+    EXPECT_TRUE(e.Image(e.LoadImage("missing.png"))->placeholder);
+    EXPECT_TRUE(f.log->Contains("missing.png"));
+    WritePng(f.bundle / "unlisted.png", 7, 7, {0, 0, 0, 255});
+    EXPECT_EQ(e.GetImageWidth(e.LoadImage("unlisted.png")), 7);  // read the plain way
+    e.PrefetchImages(files);  // the rest of the first batch is dropped
+    // The engine goes away with the second batch still decoding.
+}
+
+}  // namespace
+}  // namespace velmora::testing
