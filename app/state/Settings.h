@@ -19,6 +19,9 @@ struct Settings {
     std::string dataDir;     // the write folder; the options parser fills in the default
     std::string bundleDir;   // empty: the bundle beside the program
     bool headless = false;
+    std::string camera = "auto";       // "auto" (the machine's), "test" or "none"
+    std::string microphone = "auto";   // likewise
+    std::string soundOutput = "auto";  // "auto" (the default output) or "none"
 };
 
 }  // namespace velmora

@@ -1,0 +1,84 @@
+#include "tests/media/MediaProbe.h"
+
+#include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
+
+namespace velmora::testing {
+
+MovieFacts DiscoverMovie(const std::string& path) {
+    MovieFacts facts;
+    gst_init(nullptr, nullptr);
+    GError* error = nullptr;
+    GstDiscoverer* discoverer = gst_discoverer_new(10 * GST_SECOND, &error);
+    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+    GstDiscovererInfo* info = discoverer != nullptr && uri != nullptr
+                                  ? gst_discoverer_discover_uri(discoverer, uri, &error)
+                                  : nullptr;
+    if (info != nullptr && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
+        facts.readable = true;
+        facts.seconds = static_cast<double>(gst_discoverer_info_get_duration(info)) / GST_SECOND;
+        auto describe = [](GList* streams, std::string& into) {
+            if (streams != nullptr) {
+                GstCaps* caps =
+                    gst_discoverer_stream_info_get_caps(GST_DISCOVERER_STREAM_INFO(streams->data));
+                gchar* text = gst_caps_to_string(caps);
+                into = text;
+                g_free(text);
+                gst_caps_unref(caps);
+            }
+            bool found = streams != nullptr;
+            gst_discoverer_stream_info_list_free(streams);
+            return found;
+        };
+        facts.hasVideo = describe(gst_discoverer_info_get_video_streams(info), facts.videoCaps);
+        facts.hasAudio = describe(gst_discoverer_info_get_audio_streams(info), facts.audioCaps);
+    }
+    if (info != nullptr) {
+        gst_discoverer_info_unref(info);
+    }
+    g_clear_error(&error);
+    g_free(uri);
+    if (discoverer != nullptr) {
+        g_object_unref(discoverer);
+    }
+    return facts;
+}
+
+void CountingSink::SetFrame(platform::VideoFrame frame) {
+    std::lock_guard lock(mutex_);
+    ++count_;
+    last_ = std::move(frame);
+    changed_.notify_all();
+}
+
+int CountingSink::Count() const {
+    std::lock_guard lock(mutex_);
+    return count_;
+}
+
+platform::VideoFrame CountingSink::Last() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
+bool CountingSink::WaitBeyond(int count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return count_ > count; });
+}
+
+void FinishedRecording::DidFinishRecording(const std::string& path,
+                                           const std::optional<platform::RecordingError>& told) {
+    MovieFacts facts = DiscoverMovie(path);
+    std::lock_guard lock(mutex_);
+    error = told;
+    movie = facts;
+    finished_ = true;
+    done_.notify_all();
+}
+
+bool FinishedRecording::Wait(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return done_.wait_for(lock, timeout, [&] { return finished_; });
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/media/Media.h"
+
+namespace velmora::testing {
+
+// What a second reader (GStreamer's discoverer) finds in a movie file.
+struct MovieFacts {
+    bool readable = false;
+    bool hasVideo = false;
+    bool hasAudio = false;
+    std::string videoCaps;
+    std::string audioCaps;
+    double seconds = 0;
+};
+MovieFacts DiscoverMovie(const std::string& path);
+
+// Counts the pictures a view was given; safe on any thread.
+class CountingSink final : public platform::FrameSink {
+  public:
+    void SetFrame(platform::VideoFrame frame) override;
+    int Count() const;
+    platform::VideoFrame Last() const;
+    // Waits until more than `count` pictures arrived; false on time-out.
+    bool WaitBeyond(int count, std::chrono::milliseconds timeout) const;
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    int count_ = 0;
+    platform::VideoFrame last_;
+};
+
+// Keeps what the recording-finished callback was told.
+class FinishedRecording final : public platform::RecordingDelegate {
+  public:
+    void DidFinishRecording(const std::string& path,
+                            const std::optional<platform::RecordingError>& error) override;
+    bool Wait(std::chrono::milliseconds timeout);
+    std::optional<platform::RecordingError> error;
+    MovieFacts movie;  // read at the moment of the callback, before anyone removes it
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+};
+
+}  // namespace velmora::testing

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/log/Log.h"
+#include "platform/media/gst/GstMedia.h"
+#include "tests/media/MediaProbe.h"
+
+namespace velmora::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CountingSink;
+using testing::FinishedRecording;
+
+class Media : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-media-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    static GstMediaOptions Options(DeviceChoice camera = DeviceChoice::test,
+                                   DeviceChoice microphone = DeviceChoice::test) {
+        GstMediaOptions options;
+        options.camera = camera;
+        options.microphone = microphone;
+        options.soundOutput = SoundOutput::none;
+        return options;
+    }
+    std::shared_ptr<MediaSystem> System(GstMediaOptions options = Options()) {
+        return CreateGstMediaSystem(std::move(options), log_);
+    }
+
+    // A running session with the default camera and microphone, a preview and an output.
+    struct Running {
+        std::unique_ptr<CaptureSession> session;
+        std::shared_ptr<MovieFileOutput> output;
+        std::shared_ptr<CountingSink> preview = std::make_shared<CountingSink>();
+    };
+    Running Start(MediaSystem& media) {
+        Running running{media.CreateSession(), media.CreateMovieFileOutput()};
+        for (auto kind : {MediaKind::video, MediaKind::audio}) {
+            auto input = media.CreateInput(*media.DefaultDevice(kind));
+            running.session->AddInput(std::get<std::shared_ptr<CaptureInput>>(input));
+        }
+        running.session->SetPreviewSink(running.preview);
+        running.session->AddOutput(running.output);
+        running.session->SetPreset(SessionPreset::low);
+        running.session->StartRunning();
+        return running;
+    }
+
+    std::string Path(const char* name) const { return folder_ + "/" + name; }
+
+    std::shared_ptr<CapturedLog> log_ = std::make_shared<CapturedLog>();
+    std::string folder_;
+};
+
+TEST_F(Media, TestDevicesAreTwoCamerasWithPositionsAndOneMicrophone) {
+    auto media = System();
+    auto cameras = media->Devices(MediaKind::video);
+    ASSERT_EQ(cameras.size(), 2u);
+    EXPECT_EQ(cameras[0].position, CameraPosition::back);
+    EXPECT_EQ(cameras[1].position, CameraPosition::front);
+    EXPECT_EQ(media->Devices(MediaKind::audio).size(), 1u);
+    EXPECT_EQ(media->DefaultDevice(MediaKind::video)->id, cameras[0].id);
+}
+
+TEST_F(Media, NoDevicesAndFailingDevices) {
+    auto none = System(Options(DeviceChoice::none, DeviceChoice::none));
+    EXPECT_FALSE(none->DefaultDevice(MediaKind::video));
+    EXPECT_FALSE(none->DefaultDevice(MediaKind::audio));
+
+    auto failing = System(Options(DeviceChoice::failing, DeviceChoice::failing));
+    for (auto kind : {MediaKind::video, MediaKind::audio}) {
+        auto device = failing->DefaultDevice(kind);
+        ASSERT_TRUE(device);
+        EXPECT_TRUE(std::holds_alternative<MediaError>(failing->CreateInput(*device)));
+    }
+}
+
+TEST_F(Media, SessionTakesOneInputOfEachKind) {
+    auto media = System();
+    auto session = media->CreateSession();
+    auto cameras = media->Devices(MediaKind::video);
+    auto first = std::get<std::shared_ptr<CaptureInput>>(media->CreateInput(cameras[0]));
+    auto second = std::get<std::shared_ptr<CaptureInput>>(media->CreateInput(cameras[1]));
+    session->AddInput(first);
+    EXPECT_FALSE(session->CanAddInput(*second));
+    session->RemoveInput(first);
+    EXPECT_TRUE(session->CanAddInput(*second));
+}
+
+TEST_F(Media, RecordingGivesAMovieOfPictureAndSoundWhileThePreviewRunsOn) {
+    auto media = System();
+    auto running = Start(*media);
+    ASSERT_TRUE(running.preview->WaitBeyond(3, 5s));
+    auto finished = std::make_shared<FinishedRecording>();
+    running.output->SetFrameDurations({1.0 / 5, 1.0 / 15});
+    const auto begun = std::chrono::steady_clock::now();
+    running.output->StartRecording(Path("movie.mov"), finished);
+    EXPECT_TRUE(running.output->IsRecording());
+    std::this_thread::sleep_for(1s);
+    running.output->StopRecording();
+    const std::chrono::duration<double> held = std::chrono::steady_clock::now() - begun;
+    ASSERT_TRUE(finished->Wait(10s));
+    EXPECT_FALSE(finished->error);
+    EXPECT_FALSE(running.output->IsRecording());
+    EXPECT_TRUE(finished->movie.readable);
+    EXPECT_TRUE(finished->movie.hasVideo);
+    EXPECT_TRUE(finished->movie.hasAudio);
+    EXPECT_NE(finished->movie.videoCaps.find("image/jpeg"), std::string::npos);
+    EXPECT_NEAR(finished->movie.seconds, held.count(), 0.3);
+
+    const int seen = running.preview->Count();
+    EXPECT_TRUE(running.preview->WaitBeyond(seen + 3, 5s)) << "the preview stopped";
+    EXPECT_EQ(running.preview->Last().width, 192);
+    EXPECT_EQ(running.preview->Last().height, 144);
+}
+
+TEST_F(Media, RecordingEndsByItselfAtTheLimits) {
+    struct Case {
+        const char* name;
+        double longest;
+        std::uint64_t freeBytes;
+        RecordingStopReason reason;
+    };
+    for (const Case& test :
+         {Case{"longest duration", 1.5, UINT64_MAX, RecordingStopReason::maximumDurationReached},
+          Case{"free disk space", 0, 1000, RecordingStopReason::diskFull}}) {
+        SCOPED_TRACE(test.name);
+        GstMediaOptions options = Options();
+        options.freeSpace = [free = test.freeBytes](const std::string&) { return free; };
+        auto media = System(options);
+        auto running = Start(*media);
+        running.output->SetMaxRecordedDuration(test.longest);
+        running.output->SetMinFreeDiskSpace(1048576);
+        auto finished = std::make_shared<FinishedRecording>();
+        running.output->StartRecording(Path("limit.mov"), finished);
+        ASSERT_TRUE(finished->Wait(10s));
+        ASSERT_TRUE(finished->error);
+        EXPECT_EQ(finished->error->reason, test.reason);
+        EXPECT_EQ(finished->error->finishedSuccessfully, true);
+        if (test.longest > 0) {
+            EXPECT_TRUE(finished->movie.readable);
+            EXPECT_NEAR(finished->movie.seconds, test.longest, 0.3);
+        }
+    }
+}
+
+TEST_F(Media, RecordingWithoutARunningSessionFails) {
+    auto media = System();
+    auto session = media->CreateSession();
+    auto output = media->CreateMovieFileOutput();
+    session->AddOutput(output);
+    auto finished = std::make_shared<FinishedRecording>();
+    output->StartRecording(Path("never.mov"), finished);
+    ASSERT_TRUE(finished->Wait(5s));
+    ASSERT_TRUE(finished->error);
+    EXPECT_EQ(finished->error->finishedSuccessfully, false);
+}
+
+class Signals {
+  public:
+    MoviePlayer::Callbacks Callbacks() {
+        return {[this] { Set("end"); }, [this](const MediaError&) { Set("failure"); }};
+    }
+    std::string Wait(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, timeout, [&] { return !seen_.empty(); });
+        return seen_;
+    }
+
+  private:
+    void Set(std::string what) {
+        std::lock_guard lock(mutex_);
+        seen_ += what;
+        changed_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string seen_;
+};
+
+TEST_F(Media, PlayerShowsTheMovieAndSignalsItsEndOrFailure) {
+    auto media = System();
+    {
+        auto running = Start(*media);
+        running.output->SetMaxRecordedDuration(1);
+        auto finished = std::make_shared<FinishedRecording>();
+        running.output->StartRecording(Path("movie.mov"), finished);
+        ASSERT_TRUE(finished->Wait(10s));
+    }
+    std::ofstream(Path("garbage.mov")) << "these bytes are no movie at all";
+    std::ofstream(Path("empty.mov"));
+    struct Case {
+        const char* file;
+        const char* signal;
+        bool pictures;
+    };
+    for (const Case& test :
+         {Case{"movie.mov", "end", true}, Case{"garbage.mov", "failure", false},
+          Case{"empty.mov", "failure", false}, Case{"missing.mov", "failure", false}}) {
+        SCOPED_TRACE(test.file);
+        auto player = media->CreatePlayer(Path(test.file));
+        auto view = std::make_shared<CountingSink>();
+        Signals signals;
+        player->SetVideoSink(view);
+        player->SetCallbacks(signals.Callbacks());
+        player->Play();
+        EXPECT_EQ(signals.Wait(10s), test.signal);
+        EXPECT_EQ(view->Count() > 0, test.pictures);
+    }
+}
+
+TEST_F(Media, PlayerDestroyedWhilePlayingTellsNothing) {
+    auto media = System();
+    std::ofstream(Path("garbage.mov")) << "not a movie";
+    Signals signals;
+    {
+        auto player = media->CreatePlayer(Path("garbage.mov"));
+        player->SetCallbacks(signals.Callbacks());
+        player->Play();
+    }
+    EXPECT_EQ(signals.Wait(300ms), "");
+}
+
+}  // namespace
+}  // namespace velmora::platform
