@@ -61,6 +61,23 @@ inline void WritePng(const std::string& path, int width, int height, Rgba colour
     stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
 }
 
+// Writes a PNG whose pixel (x, y) is colourAt(x, y).
+template <typename ColourAt>
+void WritePngOf(const std::string& path, int width, int height, ColourAt colourAt) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba c = colourAt(x, y);
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+    stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
+}
+
 // Writes a PCM WAVE file of 16-bit mono silence lasting the given milliseconds.
 inline void WriteWave(const std::string& path, int milliseconds) {
     const std::uint32_t rate = 22050;

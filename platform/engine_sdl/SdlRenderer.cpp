@@ -1,0 +1,316 @@
+#include "platform/engine_sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/FontLayout.h"
+#include "platform/engine/Pictures.h"
+#include "platform/engine/TextLayout.h"
+#include "platform/log/Log.h"
+
+namespace velmora::platform {
+
+namespace {
+
+SDL_ScaleMode ToScaleMode(Filter filter) {
+    return filter == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+}
+
+// Straight-alpha "over": the glyph's pixel on top of what the buffer holds.
+void BlendOver(std::uint8_t* destination, const std::uint8_t* source) {
+    const int sa = source[3];
+    if (sa == 0) {
+        return;
+    }
+    const int da = destination[3];
+    const int outA = sa + da * (255 - sa) / 255;
+    for (int c = 0; c < 3; ++c) {
+        destination[c] = static_cast<std::uint8_t>(
+            (source[c] * sa + destination[c] * da * (255 - sa) / 255) / std::max(outA, 1));
+    }
+    destination[3] = static_cast<std::uint8_t>(outA);
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<Log> log)
+    : SdlRenderer(renderer, nullptr, std::move(log)) {}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<Log> log)
+    : renderer_(renderer), surface_(surface), log_(std::move(log)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
+                                                          std::shared_ptr<Log> log) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        if (log) {
+            log->Write(std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
+        }
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+        if (log) {
+            log->Write(std::string("SDL_CreateSoftwareRenderer: ") + SDL_GetError());
+        }
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, std::move(log)));
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, texture] : images_) {
+        SDL_DestroyTexture(texture.texture);
+    }
+    for (auto& [id, text] : texts_) {
+        SDL_DestroyTexture(text.texture.texture);
+    }
+    SDL_DestroyTexture(builtinDisc_.texture);
+    if (surface_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+}
+
+void SdlRenderer::LogSdl(const char* call) const {
+    if (log_) {
+        log_->Write(std::string(call) + ": " + SDL_GetError());
+    }
+}
+
+const SdlRenderer::Texture* SdlRenderer::Upload(Texture& slot, const Pixels& pixels,
+                                                const char* what) {
+    if (slot.texture != nullptr && (slot.width != pixels.width || slot.height != pixels.height)) {
+        SDL_DestroyTexture(slot.texture);
+        slot.texture = nullptr;
+    }
+    if (slot.texture == nullptr) {
+        slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+        if (slot.texture == nullptr) {
+            LogSdl(what);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+        slot.width = pixels.width;
+        slot.height = pixels.height;
+    }
+    if (SDL_UpdateTexture(slot.texture, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
+        LogSdl("SDL_UpdateTexture");
+    }
+    return &slot;
+}
+
+const SdlRenderer::Texture* SdlRenderer::ImageTexture(const Scene& scene, int imageId) {
+    if (const auto cached = images_.find(imageId); cached != images_.end()) {
+        return &cached->second;
+    }
+    const auto image = scene.images.find(imageId);
+    if (image == scene.images.end()) {
+        return nullptr;
+    }
+    const Texture* made = Upload(images_[imageId], *image->second.pixels, "SDL_CreateTexture");
+    if (made == nullptr) {
+        images_.erase(imageId);
+    }
+    return made;
+}
+
+void SdlRenderer::ReleaseImage(int imageId) {
+    if (const auto found = images_.find(imageId); found != images_.end()) {
+        SDL_DestroyTexture(found->second.texture);
+        images_.erase(found);
+    }
+}
+
+void SdlRenderer::Copy(const Texture& texture, const SDL_Rect* source, float x, float y,
+                       float width, float height, Filter mag, Filter min) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const float sourceWidth = source ? static_cast<float>(source->w) : texture.width;
+    const float drawnWidth = width * transform_.scale;
+    SDL_SetTextureScaleMode(texture.texture, ToScaleMode(drawnWidth > sourceWidth ? mag : min));
+    const SDL_FRect destination{transform_.offsetX + x * transform_.scale,
+                                transform_.offsetY + y * transform_.scale, drawnWidth,
+                                height * transform_.scale};
+    SDL_RenderCopyF(renderer_, texture.texture, source, &destination);
+}
+
+void SdlRenderer::DrawFrame(const Scene& scene) {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    transform_.scale =
+        std::min(outputWidth / scene.virtualWidth, outputHeight / scene.virtualHeight);
+    transform_.offsetX = (outputWidth - scene.virtualWidth * transform_.scale) / 2;
+    transform_.offsetY = (outputHeight - scene.virtualHeight * transform_.scale) / 2;
+
+    SDL_SetRenderDrawColor(renderer_, scene.clearRed, scene.clearGreen, scene.clearBlue, 255);
+    SDL_RenderClear(renderer_);
+
+    std::erase_if(texts_, [&](const auto& cached) {
+        if (scene.texts.contains(cached.first)) {
+            return false;
+        }
+        SDL_DestroyTexture(cached.second.texture.texture);
+        return true;
+    });
+
+    items_.clear();
+    for (const auto& [id, sprite] : scene.sprites) {
+        if (sprite.visible) {
+            items_.push_back({sprite.depth, 0, id});
+        }
+    }
+    for (const auto& [id, text] : scene.texts) {
+        if (text.visible && !text.string.empty()) {
+            items_.push_back({text.depth, 1, id});
+        }
+    }
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.depth != b.depth) {
+            return a.depth > b.depth;
+        }
+        return a.kind != b.kind ? a.kind < b.kind : a.id < b.id;
+    });
+    for (const DrawItem& item : items_) {
+        if (item.kind == 0) {
+            DrawSprite(scene, scene.sprites.at(item.id));
+        } else {
+            DrawText(scene, scene.texts.at(item.id));
+        }
+    }
+    for (const auto& [index, button] : scene.virtualButtons) {
+        if (button.visible) {
+            DrawButton(scene, button);
+        }
+    }
+}
+
+void SdlRenderer::DrawSprite(const Scene& scene, const EngineSprite& sprite) {
+    const Texture* texture = ImageTexture(scene, sprite.imageId);
+    if (texture == nullptr) {
+        return;
+    }
+    const EngineImage& image = scene.images.at(sprite.imageId);
+    SDL_Rect cell{0, 0, texture->width, texture->height};
+    if (sprite.cellCount > 0) {
+        const int columns = std::max(1, texture->width / sprite.cellWidth);
+        const int index = sprite.frame - 1;
+        cell = {(index % columns) * sprite.cellWidth, (index / columns) * sprite.cellHeight,
+                sprite.cellWidth, sprite.cellHeight};
+    }
+    Copy(*texture, &cell, sprite.x, sprite.y, sprite.DrawnWidth(), sprite.DrawnHeight(),
+         image.magFilter, image.minFilter);
+}
+
+void SdlRenderer::DrawText(const Scene& scene, const EngineText& text) {
+    const auto fontImage = scene.images.find(text.fontImage);
+    const bool builtin = text.fontImage == 0 || fontImage == scene.images.end();
+    const Pixels& font = builtin ? *BuiltinFontPixels() : *fontImage->second.pixels;
+    const int cellWidth = font.width / font::kColumns;
+    const int cellHeight = font.height / font::kRows;
+    if (cellWidth <= 0 || cellHeight <= 0 || text.size <= 0) {
+        return;
+    }
+    const TextLayout layout = LayOutText(text, cellWidth, cellHeight);
+    const float pixelsPerUnit = static_cast<float>(cellHeight) / text.size;
+
+    TextTexture& cached = texts_[text.id];
+    if (cached.texture.texture == nullptr || cached.revision != text.revision) {
+        // Compose the glyph cells at the font's own pixel size.
+        const float advance = layout.advance * pixelsPerUnit;
+        const std::size_t count = text.string.size();
+        int lowest = 0;
+        int highest = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int at = static_cast<int>(std::lround(static_cast<float>(i) * advance));
+            lowest = std::min(lowest, at);
+            highest = std::max(highest, at + cellWidth);
+        }
+        Pixels composed;
+        composed.width = highest - lowest;
+        composed.height = cellHeight;
+        composed.rgba.assign(static_cast<std::size_t>(composed.width) * cellHeight * 4, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto cell = font::GlyphCell(static_cast<unsigned char>(text.string[i]),
+                                              font.width, font.height);
+            if (cell.width == 0) {
+                continue;
+            }
+            const int at = static_cast<int>(std::lround(static_cast<float>(i) * advance)) - lowest;
+            for (int y = 0; y < cellHeight; ++y) {
+                const std::uint8_t* source =
+                    &font.rgba[(static_cast<std::size_t>(cell.y + y) * font.width + cell.x) * 4];
+                std::uint8_t* destination =
+                    &composed.rgba[(static_cast<std::size_t>(y) * composed.width + at) * 4];
+                for (int x = 0; x < cellWidth; ++x) {
+                    BlendOver(destination + x * 4, source + x * 4);
+                }
+            }
+        }
+        if (Upload(cached.texture, composed, "SDL_CreateTexture") == nullptr) {
+            texts_.erase(text.id);
+            return;
+        }
+        cached.revision = text.revision;
+        cached.left = static_cast<float>(lowest) / pixelsPerUnit;
+        cached.width = static_cast<float>(composed.width) / pixelsPerUnit;
+    }
+    SDL_SetTextureColorMod(cached.texture.texture, text.red, text.green, text.blue);
+    SDL_SetTextureAlphaMod(cached.texture.texture, text.alpha);
+    const Filter mag = builtin ? Filter::nearest : fontImage->second.magFilter;
+    const Filter min = builtin ? Filter::nearest : fontImage->second.minFilter;
+    Copy(cached.texture, nullptr, layout.left + cached.left, text.y, cached.width, text.size, mag,
+         min);
+}
+
+void SdlRenderer::DrawButton(const Scene& scene, const EngineVirtualButton& button) {
+    const int imageId = button.down ? button.imageDown : button.imageUp;
+    const Texture* texture = nullptr;
+    Filter mag = Filter::linear;
+    Filter min = Filter::linear;
+    if (imageId == 0) {
+        texture = builtinDisc_.texture
+                      ? &builtinDisc_
+                      : Upload(builtinDisc_, *BuiltinDiscPixels(), "SDL_CreateTexture");
+    } else if ((texture = ImageTexture(scene, imageId)) != nullptr) {
+        mag = scene.images.at(imageId).magFilter;
+        min = scene.images.at(imageId).minFilter;
+    }
+    if (texture == nullptr) {
+        return;
+    }
+    SDL_SetTextureAlphaMod(texture->texture, static_cast<std::uint8_t>(button.alpha));
+    const float radius = button.size / 2;
+    Copy(*texture, nullptr, button.x - radius, button.y - radius, button.size, button.size, mag,
+         min);
+    SDL_SetTextureAlphaMod(texture->texture, 255);
+}
+
+void SdlRenderer::Present() {
+    SDL_RenderPresent(renderer_);
+}
+
+Pixels SdlRenderer::ReadPixels() {
+    Pixels pixels;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    pixels.width = width;
+    pixels.height = height;
+    pixels.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(),
+                             width * 4) != 0) {
+        LogSdl("SDL_RenderReadPixels");
+    }
+    return pixels;
+}
+
+}  // namespace velmora::platform

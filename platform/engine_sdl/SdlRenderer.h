@@ -1,0 +1,91 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Renderer.h"
+
+namespace velmora::platform {
+
+class Log;
+
+// Draws the engine's scene with SDL2: the virtual screen scaled evenly into the output and
+// centred (letterboxed), sprites with their image's filtering (magnification when drawn
+// larger than the source, minification otherwise), animation cells and scale, bitmap-font
+// texts, and the virtual buttons over everything. Image textures are made on first use
+// and kept until the image is deleted; every text is composed once into a texture of its
+// own and composed again only when its string, size, spacing or font changes.
+// Main thread only, the thread of the SDL_Renderer.
+class SdlRenderer final : public Renderer {
+  public:
+    // Draws with a renderer that the shell's window made and still owns; frames reach
+    // the screen and are paced by the engine.
+    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<Log> log);
+
+    // A window-less renderer: SDL's software renderer drawing into an RGBA surface of
+    // that size. Null (with a log line) when SDL cannot make it.
+    static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height,
+                                                        std::shared_ptr<Log> log);
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void DrawFrame(const Scene& scene) override;
+    void Present() override;
+    void ReleaseImage(int imageId) override;
+    bool ShowsFrames() const override { return surface_ == nullptr; }
+
+    // The output as it stands, RGBA rows from the top; for window-less renderers.
+    Pixels ReadPixels();
+
+    SDL_Renderer* Native() const { return renderer_; }
+
+  private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    struct TextTexture {
+        Texture texture;
+        std::uint64_t revision = 0;
+        float left = 0;   // virtual units from the text's layout left edge
+        float width = 0;  // virtual units
+    };
+    struct Transform {
+        float scale = 1;
+        float offsetX = 0;
+        float offsetY = 0;
+    };
+    struct DrawItem {
+        int depth;
+        int kind;  // 0 sprite, 1 text: sprites first at equal depth
+        int id;
+    };
+
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<Log> log);
+    const Texture* ImageTexture(const Scene& scene, int imageId);
+    const Texture* Upload(Texture& slot, const Pixels& pixels, const char* what);
+    void DrawSprite(const Scene& scene, const EngineSprite& sprite);
+    void DrawText(const Scene& scene, const EngineText& text);
+    void DrawButton(const Scene& scene, const EngineVirtualButton& button);
+    void Copy(const Texture& texture, const SDL_Rect* source, float x, float y, float width,
+              float height, Filter mag, Filter min);
+    void LogSdl(const char* call) const;
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;  // owned, window-less only
+    std::shared_ptr<Log> log_;
+    Transform transform_;
+    std::map<int, Texture> images_;
+    Texture builtinDisc_;
+    std::map<int, TextTexture> texts_;
+    std::vector<DrawItem> items_;
+};
+
+}  // namespace velmora::platform

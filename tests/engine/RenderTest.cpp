@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine_sdl/SdlRenderer.h"
+#include "tests/engine/Fixtures.h"
+
+namespace velmora::testing {
+namespace {
+
+using platform::Engine;
+using platform::SdlRenderer;
+
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kBlack{0, 0, 0, 255};
+
+// An engine drawing through SDL's software renderer into an image of the given size.
+struct RenderFixture {
+    std::shared_ptr<SdlRenderer> renderer;
+    std::unique_ptr<EngineFixture> fixture;
+    Engine* e = nullptr;
+
+    RenderFixture(int width, int height, int virtualWidth, int virtualHeight) {
+        auto log = std::make_shared<platform::CapturedLog>();
+        renderer = SdlRenderer::CreateOffscreen(width, height, log);
+        fixture = std::make_unique<EngineFixture>(renderer);
+        e = fixture->engine.get();
+        e->SetVirtualResolution(virtualWidth, virtualHeight);
+    }
+
+    int Image(const std::string& file, int width, int height, Rgba colour) {
+        return fixture->Image(file, width, height, colour);
+    }
+
+    platform::Pixels Frame() {
+        e->Sync();
+        return renderer->ReadPixels();
+    }
+};
+
+Rgba At(const platform::Pixels& p, int x, int y) {
+    const std::uint8_t* c = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+    return {c[0], c[1], c[2], c[3]};
+}
+
+#define EXPECT_PIXEL(frame, x, y, colour)                       \
+    do {                                                        \
+        const Rgba got = At(frame, x, y);                       \
+        EXPECT_EQ(got.r, (colour).r) << "at " << x << "," << y; \
+        EXPECT_EQ(got.g, (colour).g) << "at " << x << "," << y; \
+        EXPECT_EQ(got.b, (colour).b) << "at " << x << "," << y; \
+    } while (0)
+
+TEST(SdlRendering, SpriteAppearsAtItsVirtualPositionScaledIntoTheOutput) {
+    RenderFixture r(200, 200, 100, 100);
+    ASSERT_TRUE(r.renderer);
+    const int s = r.e->CreateSprite(r.Image("red.png", 10, 10, kRed));
+    r.e->SetSpritePosition(s, 20, 30);
+    const auto frame = r.Frame();
+    EXPECT_PIXEL(frame, 41, 61, kRed);
+    EXPECT_PIXEL(frame, 59, 79, kRed);
+    EXPECT_PIXEL(frame, 39, 61, kBlack);
+    EXPECT_PIXEL(frame, 61, 61, kBlack);
+}
+
+TEST(SdlRendering, VirtualScreenIsLetterboxedInTheClearColour) {
+    RenderFixture r(300, 200, 100, 100);  // scale 2, 50 pixels each side
+    r.e->SetClearColor(0, 255, 0);
+    const int s = r.e->CreateSprite(r.Image("red.png", 10, 10, kRed));
+    r.e->SetSpritePosition(s, 0, 0);
+    const auto frame = r.Frame();
+    EXPECT_PIXEL(frame, 49, 5, (Rgba{0, 255, 0, 255}));
+    EXPECT_PIXEL(frame, 51, 5, kRed);
+    EXPECT_PIXEL(frame, 69, 19, kRed);
+    EXPECT_PIXEL(frame, 71, 5, (Rgba{0, 255, 0, 255}));
+}
+
+TEST(SdlRendering, SmallerDepthIsDrawnInFront) {
+    RenderFixture r(100, 100, 100, 100);
+    const int red = r.e->CreateSprite(r.Image("red.png", 20, 20, kRed));
+    const int blue = r.e->CreateSprite(r.Image("blue.png", 20, 20, kBlue));
+    r.e->SetSpritePosition(blue, 10, 10);
+    r.e->SetSpriteDepth(red, 5);
+    r.e->SetSpriteDepth(blue, 10);
+    EXPECT_PIXEL(r.Frame(), 15, 15, kRed);
+    r.e->SetSpriteDepth(red, 20);
+    EXPECT_PIXEL(r.Frame(), 15, 15, kBlue);
+    r.e->SetSpriteVisible(blue, 0);
+    EXPECT_PIXEL(r.Frame(), 15, 15, kRed);
+
+    // A text at a smaller depth covers a sprite.
+    const int text = r.e->CreateText("A");
+    r.e->SetTextFontImage(text, r.Image("solid.png", 64, 24, kWhite));
+    r.e->SetTextSize(text, 30);
+    r.e->SetTextColor(text, 0, 0, 255, 255);
+    r.e->SetTextDepth(text, 1);
+    EXPECT_PIXEL(r.Frame(), 5, 5, kBlue);
+    r.e->SetTextDepth(text, 30);
+    EXPECT_PIXEL(r.Frame(), 5, 5, kRed);
+}
+
+TEST(SdlRendering, TextGlyphsSitAtTheAnchorForEachAlignment) {
+    struct Case {
+        int alignment;
+        int left;  // the drawn text covers [left, left + 20)
+    };
+    for (const Case c : {Case{0, 50}, Case{1, 40}, Case{2, 30}}) {
+        SCOPED_TRACE(c.alignment);
+        RenderFixture r(100, 100, 100, 100);
+        // Every cell of this font is solid: 16 x 6 cells of 4 x 4 pixels.
+        const int font = r.Image("solid.png", 64, 24, kWhite);
+        const int text = r.e->CreateText("AB");
+        r.e->SetTextFontImage(text, font);
+        r.e->SetTextSize(text, 10);
+        r.e->SetTextColor(text, 0, 255, 0, 255);
+        r.e->SetTextAlignment(text, c.alignment);
+        r.e->SetTextPosition(text, 50, 40);
+        const auto frame = r.Frame();
+        EXPECT_PIXEL(frame, c.left + 1, 41, (Rgba{0, 255, 0, 255}));
+        EXPECT_PIXEL(frame, c.left + 18, 48, (Rgba{0, 255, 0, 255}));
+        EXPECT_PIXEL(frame, c.left - 1, 45, kBlack);
+        EXPECT_PIXEL(frame, c.left + 21, 45, kBlack);
+        EXPECT_PIXEL(frame, c.left + 5, 39, kBlack);
+        EXPECT_PIXEL(frame, c.left + 5, 51, kBlack);
+    }
+}
+
+TEST(SdlRendering, EachByteDrawsItsOwnGridCell) {
+    RenderFixture r(100, 100, 100, 100);
+    // Cells of 4 x 4; only the cell of "!" (code 33, column 1, row 0) has ink.
+    const int font = r.Image("bang.png", 64, 24, kWhite);
+    WritePngOf(r.fixture->bundle / "bang.png", 64, 24, [](int x, int y) {
+        return x >= 4 && x < 8 && y < 4 ? kWhite : Rgba{0, 0, 0, 0};
+    });
+    r.e->DeleteImage(font);
+    const int bang = r.e->LoadImage("bang.png");
+    const int text = r.e->CreateText("a!a");
+    r.e->SetTextFontImage(text, bang);
+    r.e->SetTextSize(text, 10);
+    r.e->SetTextSpacing(text, 5);
+    const auto frame = r.Frame();
+    EXPECT_PIXEL(frame, 5, 5, kBlack);
+    EXPECT_PIXEL(frame, 20, 5, kWhite);  // the second glyph starts at 10 + 5
+    EXPECT_PIXEL(frame, 35, 5, kBlack);
+}
+
+TEST(SdlRendering, AnimationCellAndMissingImagePlaceholder) {
+    RenderFixture r(100, 100, 100, 100);
+    WritePngOf(r.fixture->bundle / "strip.png", 20, 10,
+               [](int x, int) { return x < 10 ? kRed : kBlue; });
+    const int knob = r.e->CreateSprite(r.e->LoadImage("strip.png"));
+    r.e->SetSpriteSize(knob, 10, 10);
+    r.e->SetSpriteAnimation(knob, 10, 10, 2);
+    EXPECT_PIXEL(r.Frame(), 5, 5, kRed);
+    r.e->SetSpriteFrame(knob, 2);
+    EXPECT_PIXEL(r.Frame(), 5, 5, kBlue);
+
+    const int missing = r.e->CreateSprite(r.e->LoadImage("missing.png"));
+    r.e->SetSpritePosition(missing, 50, 50);
+    r.e->SetSpriteSize(missing, 16, 16);
+    const auto frame = r.Frame();
+    EXPECT_PIXEL(frame, 51, 51, (Rgba{255, 0, 255, 255}));
+}
+
+TEST(SdlRendering, VirtualButtonsAreCircularAndOverEverything) {
+    RenderFixture r(100, 100, 100, 100);
+    const int cover = r.e->CreateSprite(r.Image("red.png", 100, 100, kRed));
+    r.e->SetSpriteDepth(cover, 0);
+    r.e->AddVirtualButton(1, 50, 50, 40);
+    const auto frame = r.Frame();
+    EXPECT_PIXEL(frame, 50, 50, kWhite);
+    EXPECT_PIXEL(frame, 32, 32, kRed);  // the square's corner is outside the disc
+
+    const int up = r.Image("up.png", 8, 8, kBlue);
+    r.e->SetVirtualButtonImageUp(1, up);
+    EXPECT_PIXEL(r.Frame(), 50, 50, kBlue);
+    r.e->SetVirtualButtonVisible(1, 0);
+    EXPECT_PIXEL(r.Frame(), 50, 50, kRed);
+}
+
+TEST(SdlRendering, EnlargedImageFollowsItsMagnificationFilter) {
+    RenderFixture r(100, 100, 100, 100);
+    WritePngOf(r.fixture->bundle / "edge.png", 2, 1,
+               [](int x, int) { return x == 0 ? kBlack : kWhite; });
+    const int image = r.e->LoadImage("edge.png");
+    const int s = r.e->CreateSprite(image);
+    r.e->SetSpriteSize(s, 100, 100);
+    EXPECT_PIXEL(r.Frame(), 45, 50, kBlack);
+    r.e->SetImageMagFilter(image, 1);
+    const Rgba blended = At(r.Frame(), 45, 50);
+    EXPECT_GT(blended.r, 40);
+    EXPECT_LT(blended.r, 215);
+}
+
+}  // namespace
+}  // namespace velmora::testing
