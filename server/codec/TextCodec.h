@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ inline constexpr int EvenShift = -3;
 // The encoded form of a command text: every byte shifted, then Base64; plain ASCII.
 // Pure, safe on any thread.
 std::string EncodeRequest(std::string_view text);
+
+// The length of EncodeRequest of a text of that many bytes.
+constexpr std::size_t EncodedRequestLength(std::size_t bytes) {
+    return (bytes + 2) / 3 * 4;
+}
 
 // Appends EncodeRequest of the text to out, so a request body is built without a copy.
 void EncodeRequestAppend(std::string_view text, std::string& out);
