@@ -16,6 +16,7 @@ namespace velmora {
 namespace platform {
 class Device;
 class Engine;
+class HttpClient;
 class Log;
 class RunLoop;
 }  // namespace platform
@@ -29,6 +30,7 @@ struct Platform {
     std::shared_ptr<platform::RunLoop> runLoop;
     std::shared_ptr<platform::Device> device;
     std::shared_ptr<platform::Engine> engine = nullptr;
+    std::shared_ptr<platform::HttpClient> http = nullptr;
 };
 
 // Every shared singleton of the system, in its order of construction (member order is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace velmora {
@@ -9,6 +10,13 @@ namespace velmora {
 // context exists. Secrets here are never logged.
 struct Settings {
     std::string serverUrl = "http://127.0.0.1:8080/VelmoraWrapper/Velmora.php";
+    // Bounds of every server exchange: libcurl alone would wait for ever and keep any
+    // amount of reply.
+    long serverConnectTimeoutMs = 5000;
+    long serverMainThreadTimeoutMs = 20000;  // the frame loop waits this long at most
+    long serverWorkerTimeoutMs = 120000;
+    long serverStallSeconds = 10;  // under 1 byte/s for this long: aborted
+    std::size_t serverReplyLimitBytes = std::size_t{64} << 20;
     std::string webHost = "http://127.0.0.1:8080";
     std::string storeLink = "http://127.0.0.1:8080/store";
     std::string socialAppId;
