@@ -13,7 +13,7 @@ namespace velmora::platform {
 // was posted, before the next frame. Workers hold it by shared_ptr so that a loop shut
 // down with a context never leaves them writing into freed memory.
 class RunLoop {
-public:
+  public:
     // The thread that constructs the loop is its main thread.
     RunLoop();
 
@@ -36,7 +36,7 @@ public:
     bool IsShutDown() const;
     std::size_t Pending() const;
 
-private:
+  private:
     struct Task {
         std::function<void()> run;
         std::shared_ptr<bool> done;  // set under mutex_ once run, for PostAndWait

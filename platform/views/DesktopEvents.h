@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string_view>
+#include <thread>
 
 #include "platform/views/Geometry.h"
 #include "platform/views/ViewTree.h"
@@ -33,6 +34,21 @@ class EventSource {
     virtual void Pump(DesktopEvents& sink, std::chrono::nanoseconds wait) = 0;
     // The time between two refreshes of the display the program shows on.
     virtual std::chrono::nanoseconds RefreshPeriod() const = 0;
+};
+
+}  // namespace velmora::platform
+
+namespace velmora::platform {
+
+// No window (--headless): nothing happens but time; refreshes at 60 per second.
+class NoDesktop final : public EventSource {
+  public:
+    void Pump(DesktopEvents&, std::chrono::nanoseconds wait) override {
+        std::this_thread::sleep_for(wait);
+    }
+    std::chrono::nanoseconds RefreshPeriod() const override {
+        return std::chrono::nanoseconds(1'000'000'000 / 60);
+    }
 };
 
 }  // namespace velmora::platform

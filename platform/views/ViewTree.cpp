@@ -190,9 +190,8 @@ void ViewTree::Paint(Canvas& canvas) const {
         return;
     }
     canvas.FillRect({0, 0, main_->frame.width, main_->frame.height}, kDimColour, 0);
-    for (const auto& alert : alerts_) {
-        PaintSubtree(*alert, canvas, {0, 0});
-    }
+    // Like the platform, one alert at a time: the latest; the others wait behind it.
+    PaintSubtree(*alerts_.back(), canvas, {0, 0});
 }
 
 }  // namespace velmora::platform

@@ -52,7 +52,7 @@ class ViewTree {
     // began; while an alert is shown nothing reaches the main view.
     bool Touch(TouchPhase phase, Point p);
 
-    // Draws the overlays in tree order, then the alerts over a dimmed screen.
+    // Draws the overlays in tree order, then the latest alert over a dimmed screen.
     void Paint(Canvas& canvas) const;
 
   private:

@@ -1,0 +1,91 @@
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainLoop.h"
+#include "app/Shell.h"
+#include "app/options/Options.h"
+#include "app/state/AppContext.h"
+#include "platform/device/linux/LinuxDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/runloop/TerminationSignals.h"
+#include "platform/sdl/SdlAudioSession.h"
+#include "platform/sdl/SdlClearRenderer.h"
+#include "platform/sdl/SdlEventSource.h"
+#include "platform/sdl/SdlViewsPainter.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kViewsFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Until the start-up, frame loop and shutdown of app/startup are on this branch, a frame
+// is the engine's Sync alone.
+AppObjectCalls AppObjectFor(AppContext& context) {
+    return {[] {}, [&context] { context.platform.engine->Sync(); }, [] {}};
+}
+
+int Run(const Settings& settings, platform::TerminationSignals& signals) {
+    const auto geometry = platform::GeometryForScreenClass(settings.screenClass);
+    auto log = std::make_shared<platform::SyslogLog>();
+    auto runLoop = std::make_shared<platform::RunLoop>();
+
+    std::unique_ptr<platform::SdlWindow> window;
+    std::shared_ptr<platform::Renderer> renderer = std::make_shared<platform::NullRenderer>();
+    if (!settings.headless) {
+        window = platform::SdlWindow::Open(geometry, *log);
+        if (!window) {
+            std::cerr << "velmora: no window could be opened (the system log says why); "
+                         "--headless runs without one\n";
+            return 1;
+        }
+        renderer = std::make_shared<platform::SdlClearRenderer>(window->Renderer());
+    }
+    auto engine = std::make_shared<platform::Engine>(
+        platform::EngineConfig{settings.bundleDir, settings.dataDir, log, renderer, nullptr});
+    auto device = std::make_shared<platform::LinuxDevice>(
+        settings.interfaceName, settings.deviceModel, settings.screenClass);
+    AppContext context(settings, Platform{log, runLoop, device, engine});
+    platform::SdlAudioSession audioSession(*log);
+    Shell shell(context, audioSession, AppObjectFor(context));
+
+    std::unique_ptr<platform::SdlViewsPainter> painter;
+    std::unique_ptr<platform::EventSource> events;
+    if (window) {
+        painter = std::make_unique<platform::SdlViewsPainter>(
+            window->Renderer(), geometry.PixelsPerPoint(), kViewsFont, *log);
+        engine->SetOverlayPainter([&] { painter->Paint(shell.views); });
+        events = std::make_unique<platform::SdlEventSource>(*window);
+    } else {
+        events = std::make_unique<platform::NoDesktop>();
+    }
+
+    shell.Launch();
+    RunMainLoop(shell, *events, signals);
+    runLoop->Shutdown();
+    engine->SetOverlayPainter(nullptr);
+    return 0;
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+    // Before any thread starts, so that every thread leaves the signals to the main loop.
+    velmora::platform::TerminationSignals signals;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    velmora::ParsedOptions parsed = velmora::ParseOptions(arguments, velmora::ProcessEnvironment());
+    if (parsed.helpAsked) {
+        std::cout << velmora::HelpText();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "velmora: " << parsed.error << "\n(velmora --help lists the settings)\n";
+        return 2;
+    }
+    return velmora::Run(parsed.settings, signals);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/sdl/SdlWindow.h"
+#include "platform/views/DesktopEvents.h"
+
+namespace velmora::platform {
+
+// The window's events in the application's terms: focus lost and gained, shown and
+// hidden, closed; the left mouse button as one finger, in main-view points; typed text,
+// backspace and return for the editing text field. Main thread only.
+class SdlEventSource final : public EventSource {
+  public:
+    explicit SdlEventSource(const SdlWindow& window) : window_(window) {}
+
+    void Pump(DesktopEvents& sink, std::chrono::nanoseconds wait) override;
+    std::chrono::nanoseconds RefreshPeriod() const override;
+
+  private:
+    void Deliver(const SDL_Event& event, DesktopEvents& sink);
+    Point ToPoints(int x, int y) const;
+
+    const SdlWindow& window_;
+    bool mouseDown_ = false;
+};
+
+}  // namespace velmora::platform

@@ -1,0 +1,298 @@
+#include "platform/sdl/SdlViewsPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/log/Log.h"
+
+namespace velmora::platform {
+namespace {
+
+constexpr int kCornerSegments = 6;
+
+SDL_Color ToSdl(Colour c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+// The outline of a rectangle with rounded corners, clockwise from the top-left arc.
+std::vector<SDL_FPoint> RoundedOutline(SDL_FRect r, float radius) {
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
+    std::vector<SDL_FPoint> points;
+    if (radius < 0.5f) {
+        return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    }
+    const SDL_FPoint centres[4] = {{r.x + radius, r.y + radius},
+                                   {r.x + r.w - radius, r.y + radius},
+                                   {r.x + r.w - radius, r.y + r.h - radius},
+                                   {r.x + radius, r.y + r.h - radius}};
+    for (int corner = 0; corner < 4; ++corner) {
+        float start = std::numbers::pi_v<float> * (1.0f + 0.5f * static_cast<float>(corner));
+        for (int i = 0; i <= kCornerSegments; ++i) {
+            float a =
+                start + std::numbers::pi_v<float> / 2 * static_cast<float>(i) / kCornerSegments;
+            points.push_back({centres[corner].x + radius * std::cos(a),
+                              centres[corner].y + radius * std::sin(a)});
+        }
+    }
+    return points;
+}
+
+SDL_Vertex Vertex(SDL_FPoint p, SDL_Color c) {
+    return {p, c, {0, 0}};
+}
+
+}  // namespace
+
+SdlViewsPainter::SdlViewsPainter(SDL_Renderer* renderer, float pixelsPerPoint, std::string fontFile,
+                                 Log& log)
+    : renderer_(renderer), scale_(pixelsPerPoint), fontFile_(std::move(fontFile)), log_(log) {
+    if (TTF_Init() != 0) {
+        log_.Write(std::string("TTF_Init: ") + TTF_GetError());
+    } else {
+        ttfReady_ = true;
+    }
+}
+
+SdlViewsPainter::~SdlViewsPainter() {
+    for (auto& [key, text] : texts_) {
+        SDL_DestroyTexture(text.texture);
+    }
+    for (auto& [owner, picture] : pictures_) {
+        SDL_DestroyTexture(picture.texture);
+    }
+    for (auto& [size, font] : fonts_) {
+        TTF_CloseFont(font);
+    }
+    if (ttfReady_) {
+        TTF_Quit();
+    }
+}
+
+void SdlViewsPainter::Paint(const ViewTree& views) {
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    float scaleX = 1;
+    float scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    int logicalW = 0;
+    int logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+    SDL_BlendMode blend;
+    SDL_GetRenderDrawBlendMode(renderer_, &blend);
+
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    views.Paint(*this);
+    Sweep();
+
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    if (logicalW > 0 && logicalH > 0) {
+        SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
+    }
+    SDL_RenderSetScale(renderer_, scaleX, scaleY);
+    SDL_RenderSetViewport(renderer_, &viewport);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+}
+
+SDL_FRect SdlViewsPainter::ToPixels(Rect rect) const {
+    return {rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_};
+}
+
+void SdlViewsPainter::FillRect(Rect rect, Colour colour, float cornerRadius) {
+    SDL_FRect r = ToPixels(rect);
+    if (cornerRadius <= 0) {
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    auto outline = RoundedOutline(r, cornerRadius * scale_);
+    SDL_Color c = ToSdl(colour);
+    SDL_FPoint centre{r.x + r.w / 2, r.y + r.h / 2};
+    std::vector<SDL_Vertex> triangles;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        triangles.push_back(Vertex(centre, c));
+        triangles.push_back(Vertex(outline[i], c));
+        triangles.push_back(Vertex(outline[(i + 1) % outline.size()], c));
+    }
+    SDL_RenderGeometry(renderer_, nullptr, triangles.data(), static_cast<int>(triangles.size()),
+                       nullptr, 0);
+}
+
+void SdlViewsPainter::StrokeRect(Rect rect, Colour colour, float lineWidth, float cornerRadius) {
+    SDL_FRect outer = ToPixels(rect);
+    float w = std::max(lineWidth * scale_, 1.0f);
+    SDL_FRect inner{outer.x + w, outer.y + w, outer.w - 2 * w, outer.h - 2 * w};
+    if (inner.w <= 0 || inner.h <= 0) {
+        FillRect(rect, colour, cornerRadius);
+        return;
+    }
+    auto out = RoundedOutline(outer, cornerRadius * scale_);
+    auto in = RoundedOutline(inner, std::max(cornerRadius * scale_ - w, 0.0f));
+    if (out.size() != in.size()) {
+        // One outline has rounded corners and the other not: square the inner one's.
+        in = RoundedOutline(inner, 0.5f);
+        out = RoundedOutline(outer, std::max(cornerRadius * scale_, 0.5f));
+    }
+    SDL_Color c = ToSdl(colour);
+    std::vector<SDL_Vertex> triangles;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        std::size_t j = (i + 1) % out.size();
+        for (SDL_FPoint p : {out[i], out[j], in[i], in[i], out[j], in[j]}) {
+            triangles.push_back(Vertex(p, c));
+        }
+    }
+    SDL_RenderGeometry(renderer_, nullptr, triangles.data(), static_cast<int>(triangles.size()),
+                       nullptr, 0);
+}
+
+TTF_Font* SdlViewsPainter::Font(int pixelSize) {
+    if (!ttfReady_ || fontFailed_) {
+        return nullptr;
+    }
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) {
+        return it->second;
+    }
+    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    if (font == nullptr) {
+        log_.Write("TTF_OpenFont(" + fontFile_ + "): " + TTF_GetError());
+        fontFailed_ = true;
+        return nullptr;
+    }
+    fonts_[pixelSize] = font;
+    return font;
+}
+
+const SdlViewsPainter::Cached* SdlViewsPainter::TextTexture(const std::string& line, int pixelSize,
+                                                            Colour colour) {
+    std::uint32_t packed = (std::uint32_t{colour.r} << 24) | (std::uint32_t{colour.g} << 16) |
+                           (std::uint32_t{colour.b} << 8) | colour.a;
+    TextKey key{line, pixelSize, packed};
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TTF_Font* font = Font(pixelSize);
+        if (font == nullptr) {
+            return nullptr;
+        }
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), ToSdl(colour));
+        if (surface == nullptr) {
+            log_.Write(std::string("TTF_RenderUTF8_Blended: ") + TTF_GetError());
+            return nullptr;
+        }
+        Cached cached;
+        cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        cached.width = surface->w;
+        cached.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (cached.texture == nullptr) {
+            log_.Write(std::string("SDL_CreateTextureFromSurface: ") + SDL_GetError());
+            return nullptr;
+        }
+        it = texts_.emplace(std::move(key), cached).first;
+    }
+    it->second.used = true;
+    return &it->second;
+}
+
+void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, Colour colour,
+                               TextAlign align, VerticalAlign verticalAlign) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (char ch : utf8) {
+        if (ch == '\n') {
+            lines.push_back(std::move(current));
+            current.clear();
+        } else if (ch != '\r') {
+            current.push_back(ch);
+        }
+    }
+    lines.push_back(std::move(current));
+
+    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
+    TTF_Font* font = Font(pixelSize);
+    if (font == nullptr) {
+        return;
+    }
+    SDL_FRect area = ToPixels(box);
+    float lineHeight = static_cast<float>(TTF_FontLineSkip(font));
+    float y = area.y;
+    if (verticalAlign == VerticalAlign::Middle) {
+        y += (area.h - lineHeight * static_cast<float>(lines.size())) / 2;
+    }
+    SDL_Rect clip{static_cast<int>(area.x), static_cast<int>(area.y),
+                  static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const auto& line : lines) {
+        if (!line.empty()) {
+            if (const Cached* text = TextTexture(line, pixelSize, colour)) {
+                float x = area.x;
+                if (align == TextAlign::Centre) {
+                    x += (area.w - static_cast<float>(text->width)) / 2;
+                }
+                SDL_FRect dst{std::floor(x), std::floor(y), static_cast<float>(text->width),
+                              static_cast<float>(text->height)};
+                SDL_RenderCopyF(renderer_, text->texture, nullptr, &dst);
+            }
+        }
+        y += lineHeight;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlViewsPainter::DrawVideoFrame(Rect rect, const void* owner,
+                                     const std::shared_ptr<const VideoFrame>& frame) {
+    Picture& picture = pictures_[owner];
+    picture.used = true;
+    if (picture.shown != frame) {
+        if (picture.texture == nullptr || picture.width != frame->width ||
+            picture.height != frame->height) {
+            SDL_DestroyTexture(picture.texture);
+            picture.texture =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                  frame->width, frame->height);
+            if (picture.texture == nullptr) {
+                log_.Write(std::string("SDL_CreateTexture: ") + SDL_GetError());
+                picture.shown.reset();
+                return;
+            }
+            picture.width = frame->width;
+            picture.height = frame->height;
+        }
+        SDL_UpdateTexture(picture.texture, nullptr, frame->rgba.data(), frame->width * 4);
+        picture.shown = frame;
+    }
+    SDL_FRect dst = ToPixels(rect);
+    SDL_RenderCopyF(renderer_, picture.texture, nullptr, &dst);
+}
+
+void SdlViewsPainter::Sweep() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace velmora::platform

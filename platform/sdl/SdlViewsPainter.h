@@ -1,0 +1,67 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/views/Canvas.h"
+#include "platform/views/ViewTree.h"
+
+namespace velmora::platform {
+
+class Log;
+
+// Draws the native views over whatever the renderer holds (the engine's scene), with
+// text set in a TrueType font. Keeps a texture per video view and per text it drew
+// last time; what a paint does not draw again is released. Main thread only.
+class SdlViewsPainter final : public Canvas {
+  public:
+    // fontFile: a TrueType font; without one no text is drawn (logged once).
+    SdlViewsPainter(SDL_Renderer* renderer, float pixelsPerPoint, std::string fontFile, Log& log);
+    ~SdlViewsPainter() override;
+    SdlViewsPainter(const SdlViewsPainter&) = delete;
+    SdlViewsPainter& operator=(const SdlViewsPainter&) = delete;
+
+    // Leaves the renderer's viewport, scale, clip and blend mode as it found them.
+    void Paint(const ViewTree& views);
+
+    void FillRect(Rect rect, Colour colour, float cornerRadius) override;
+    void StrokeRect(Rect rect, Colour colour, float lineWidth, float cornerRadius) override;
+    void DrawText(Rect box, std::string_view utf8, float fontSize, Colour colour, TextAlign align,
+                  VerticalAlign verticalAlign) override;
+    void DrawVideoFrame(Rect rect, const void* owner,
+                        const std::shared_ptr<const VideoFrame>& frame) override;
+
+  private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        bool used = false;
+    };
+    struct Picture : Cached {
+        std::shared_ptr<const VideoFrame> shown;
+    };
+    using TextKey = std::tuple<std::string, int, std::uint32_t>;
+
+    TTF_Font* Font(int pixelSize);
+    const Cached* TextTexture(const std::string& line, int pixelSize, Colour colour);
+    SDL_FRect ToPixels(Rect rect) const;
+    void Sweep();
+
+    SDL_Renderer* renderer_;
+    float scale_;
+    std::string fontFile_;
+    Log& log_;
+    bool ttfReady_ = false;
+    bool fontFailed_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<TextKey, Cached> texts_;
+    std::map<const void*, Picture> pictures_;
+};
+
+}  // namespace velmora::platform

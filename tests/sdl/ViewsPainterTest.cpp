@@ -1,0 +1,104 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/log/Log.h"
+#include "platform/sdl/SdlViewsPainter.h"
+#include "platform/views/VideoView.h"
+#include "platform/views/ViewTree.h"
+
+namespace velmora::platform {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A 568-point screen drawn into memory at 2 pixels per point with SDL's software renderer.
+class PaintedScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        painter = std::make_unique<SdlViewsPainter>(renderer, 2.0f, kFont, log);
+    }
+    void TearDown() override {
+        painter.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+
+    void Frame() {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        painter->Paint(views);
+        SDL_RenderPresent(renderer);
+    }
+
+    SDL_Color Pixel(int x, int y) const {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        const std::uint8_t* p = row + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    std::size_t Colours(SDL_Rect area) const {
+        std::set<std::uint32_t> seen;
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                SDL_Color c = Pixel(x, y);
+                seen.insert((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+            }
+        }
+        return seen.size();
+    }
+
+    CapturedLog log;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlViewsPainter> painter;
+    ViewTree views{568, 320};
+};
+
+TEST_F(PaintedScreen, VideoPicturesAreStretchedOverTheViewInPixels) {
+    auto video = std::make_shared<VideoView>(Rect{39, 22, 151, 136});
+    views.MainView().AddSubview(video);
+    video->SetFrame(VideoFrame{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+    Frame();
+    SDL_Color left = Pixel(2 * 39 + 10, 2 * 22 + 10);
+    SDL_Color right = Pixel(2 * (39 + 151) - 10, 2 * (22 + 136) - 10);
+    EXPECT_EQ(left.r, 255);
+    EXPECT_EQ(left.b, 0);
+    EXPECT_EQ(right.b, 255);
+    EXPECT_EQ(Pixel(2 * 39 - 2, 2 * 22 + 10).r, 0) << "nothing is drawn outside the view";
+
+    video->SetFrame(VideoFrame{1, 1, {0, 255, 0, 255}});
+    Frame();
+    EXPECT_EQ(Pixel(2 * 39 + 10, 2 * 22 + 10).g, 255) << "a new picture replaces the old";
+}
+
+TEST_F(PaintedScreen, AnAlertIsDrawnWithItsTextsOverADimmedScreen) {
+    auto backdrop = std::make_shared<View>(Rect{0, 0, 568, 320});
+    backdrop->backgroundColour = Colour::White();
+    views.MainView().AddSubview(backdrop);
+    auto alert = std::make_shared<AlertView>("Velmora", "Press Private to enter the password",
+                                             std::string("OK"), std::vector<std::string>{});
+    views.ShowAlert(alert);
+    Frame();
+
+    SDL_Color outside = Pixel(4, 4);
+    EXPECT_LT(outside.r, 255);
+    EXPECT_GT(outside.r, 0);
+    Rect title = alert->frame;
+    SDL_Rect titleArea{static_cast<int>(title.x * 2), static_cast<int>(title.y * 2 + 24),
+                       static_cast<int>(title.width * 2), 40};
+    EXPECT_GT(Colours(titleArea), 4u) << "the title is set in anti-aliased type";
+    Rect ok = alert->ButtonRect(0).Offset(title.x, title.y);
+    SDL_Rect okArea{static_cast<int>(ok.x * 2), static_cast<int>(ok.y * 2) + 4,
+                    static_cast<int>(ok.width * 2), static_cast<int>(ok.height * 2) - 8};
+    EXPECT_GT(Colours(okArea), 4u);
+    EXPECT_FALSE(log.Contains("TTF_OpenFont"));
+}
+
+}  // namespace
+}  // namespace velmora::platform

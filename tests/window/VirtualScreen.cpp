@@ -1,0 +1,155 @@
+#include "tests/window/VirtualScreen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+extern char** environ;
+
+namespace velmora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+Display* X(void* display) {
+    return static_cast<Display*>(display);
+}
+
+}  // namespace
+
+std::optional<pid_t> Spawn(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& extraEnv,
+                           const posix_spawn_file_actions_t* actions) {
+    std::vector<char*> args;
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<std::string> envStrings(extraEnv);
+    for (char** e = environ; *e != nullptr; ++e) {
+        envStrings.emplace_back(*e);
+    }
+    std::vector<char*> env;
+    for (auto& e : envStrings) {
+        env.push_back(e.data());
+    }
+    env.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), env.data()) != 0) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+}
+
+void Stop(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+VirtualScreen::VirtualScreen() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp"},
+                 {}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (pid_) {
+        pollfd waiter{fds[0], POLLIN, 0};
+        std::string number;
+        char c = 0;
+        while (poll(&waiter, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+            number.push_back(c);
+        }
+        if (!number.empty()) {
+            name_ = ":" + number;
+            display_ = XOpenDisplay(name_.c_str());
+        }
+    }
+    close(fds[0]);
+}
+
+VirtualScreen::~VirtualScreen() {
+    if (display_ != nullptr) {
+        XCloseDisplay(X(display_));
+    }
+    if (pid_) {
+        Stop(*pid_);
+    }
+}
+
+std::optional<VirtualScreen::WindowId> VirtualScreen::FindWindow(const std::string& title,
+                                                                 std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        Window root = DefaultRootWindow(X(display_));
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        std::optional<WindowId> found;
+        if (XQueryTree(X(display_), root, &root, &parent, &children, &count) != 0) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                char* name = nullptr;
+                if (XFetchName(X(display_), children[i], &name) != 0 && name != nullptr) {
+                    if (title == name) {
+                        found = children[i];
+                    }
+                    XFree(name);
+                }
+            }
+            XFree(children);
+        }
+        if (found) {
+            return found;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+}
+
+std::optional<VirtualScreen::Size> VirtualScreen::WindowSize(WindowId window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(X(display_), window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    return Size{attributes.width, attributes.height};
+}
+
+void VirtualScreen::AskToClose(WindowId window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(X(display_), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(X(display_), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(X(display_), window, False, NoEventMask, &event);
+    XFlush(X(display_));
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+// Starts argv[0] (looked up in PATH) with extraEnv before this process's environment.
+std::optional<pid_t> Spawn(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& extraEnv,
+                           const posix_spawn_file_actions_t* actions = nullptr);
+// Waits a bounded time for the child; its exit status (128 + signal when killed), or
+// none when it is still running.
+std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds limit);
+// Kills the child and reaps it.
+void Stop(pid_t pid);
+
+// An X server of its own (Xvfb), on a display number it picks itself, and a connection
+// to it. Connected() is false when none could be started.
+class VirtualScreen {
+  public:
+    using WindowId = unsigned long;
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
+    VirtualScreen();
+    ~VirtualScreen();
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    bool Connected() const { return display_ != nullptr; }
+    // The DISPLAY value for programs shown on it.
+    const std::string& Name() const { return name_; }
+
+    // The top-level window with that title, waiting a bounded time for it.
+    std::optional<WindowId> FindWindow(const std::string& title, std::chrono::milliseconds limit);
+    std::optional<Size> WindowSize(WindowId window);
+    // What a window manager sends when the user closes the window.
+    void AskToClose(WindowId window);
+
+  private:
+    std::optional<pid_t> pid_;
+    std::string name_;
+    void* display_ = nullptr;  // the Xlib Display
+};
+
+}  // namespace velmora::testing

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+
+#include "tests/engine/Fixtures.h"
+#include "tests/window/VirtualScreen.h"
+
+namespace velmora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowedBox : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!screen.Connected()) {
+            GTEST_SKIP() << "no X server could be started (Xvfb missing or failing); "
+                            "the windowed program is not tested here";
+        }
+    }
+
+    pid_t StartBox(const std::string& screenClass) {
+        auto pid = Spawn({VELMORA_PROGRAM, "--screen", screenClass, "--data-dir",
+                          dataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
+                         {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy"});
+        EXPECT_TRUE(pid.has_value());
+        return pid.value_or(-1);
+    }
+
+    VirtualScreen screen;
+    TempDir dataDir;
+};
+
+TEST_F(WindowedBox, ShowsAWindowOfTheScreenClassAndClosingItEndsTheProgram) {
+    struct Case {
+        const char* screenClass;
+        int width;
+        int height;
+    };
+    for (Case c : {Case{"568", 1136, 640}, Case{"1024", 1024, 768}}) {
+        SCOPED_TRACE(c.screenClass);
+        pid_t box = StartBox(c.screenClass);
+        auto window = screen.FindWindow("Velmora", 15s);
+        ASSERT_TRUE(window.has_value()) << "no window titled Velmora appeared";
+        auto size = screen.WindowSize(*window);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(size->width, c.width);
+        EXPECT_EQ(size->height, c.height);
+
+        screen.AskToClose(*window);
+        auto exit = WaitExit(box, 15s);
+        if (!exit) {
+            Stop(box);
+        }
+        ASSERT_TRUE(exit.has_value()) << "the program did not end when its window was closed";
+        EXPECT_EQ(*exit, 0);
+    }
+}
+
+TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
+    pid_t box = StartBox("480");
+    ASSERT_TRUE(screen.FindWindow("Velmora", 15s).has_value());
+    kill(box, SIGTERM);
+    auto exit = WaitExit(box, 15s);
+    if (!exit) {
+        Stop(box);
+    }
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
+}
+
+}  // namespace
+}  // namespace velmora::testing
