@@ -5,7 +5,9 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/runloop/DisplayLink.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/views/ScreenGeometry.h"
+#include "server/StatusLeds.h"
 
 namespace velmora {
 
@@ -17,7 +19,8 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
       display_(display),
       audioSession_(audioSession),
       appObject_(std::move(appObject)),
-      views_(views) {}
+      views_(views),
+      transport_(context, std::make_shared<StatusLeds>()) {}
 
 UntitledViewController::~UntitledViewController() {
     setInactive();
@@ -87,6 +90,30 @@ std::optional<std::string> UntitledViewController::GetUUID() {
 
 std::string UntitledViewController::RiconosciDispositivo() {
     return velmora::RiconosciDispositivo(context_);
+}
+
+// The identity is read by AppBegin, after construction; the first main-thread request
+// (the start-up check, before any worker exists) hands it to the transport.
+void UntitledViewController::TakeDeviceIdentifier() {
+    if (context_.platform.runLoop && context_.platform.runLoop->IsMainThread() &&
+        transport_.DeviceIdentifier() != context_.DeviceInfo.uuid) {
+        transport_.SetDeviceIdentifier(context_.DeviceInfo.uuid);
+    }
+}
+
+std::string UntitledViewController::FaiRichiestaSync(const std::optional<std::string>& command) {
+    TakeDeviceIdentifier();
+    return transport_.FaiRichiestaSync(command);
+}
+
+void UntitledViewController::FaiRichiestaAsync(const std::optional<std::string>& command) {
+    TakeDeviceIdentifier();
+    transport_.FaiRichiestaAsync(command);
+}
+
+void UntitledViewController::FaiRichiestaCallBack(const std::optional<std::string>& command) {
+    TakeDeviceIdentifier();
+    transport_.FaiRichiestaCallBack(command);
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include "app/AppObject.h"
 #include "app/ShellViews.h"
 #include "app/state/ServiceController.h"
+#include "server/RequestTransport.h"
 
 namespace velmora {
 
@@ -20,7 +21,8 @@ class DisplayLink;
 
 // The one native-side controller: it starts the engine and the audio session, drives
 // the frames and answers every subsystem's messages by forwarding each to the component
-// of its concern. Main thread only, every member.
+// of its concern. Main thread only, every member, except FaiRichiestaAsync and
+// FaiRichiestaCallBack, which worker threads may call once start-up is over.
 class UntitledViewController final : public ServiceController {
   public:
     UntitledViewController(AppContext& context, platform::ViewTree& views,
@@ -48,6 +50,9 @@ class UntitledViewController final : public ServiceController {
     void CancellaView(int tag) override;
     std::optional<std::string> GetUUID() override;
     std::string RiconosciDispositivo() override;
+    std::string FaiRichiestaSync(const std::optional<std::string>& command) override;
+    void FaiRichiestaAsync(const std::optional<std::string>& command) override;
+    void FaiRichiestaCallBack(const std::optional<std::string>& command) override;
 
     // The frame driver's state.
     bool active = false;
@@ -57,11 +62,14 @@ class UntitledViewController final : public ServiceController {
     bool EngineReady = false;
 
   private:
+    void TakeDeviceIdentifier();
+
     AppContext& context_;
     platform::Display& display_;
     platform::AudioSession& audioSession_;
     AppObjectCalls appObject_;
     ShellViews views_;
+    RequestTransport transport_;
 };
 
 }  // namespace velmora

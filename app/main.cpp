@@ -9,6 +9,7 @@
 #include "app/state/AppContext.h"
 #include "platform/device/linux/LinuxDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/http/CurlHttpClient.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/TerminationSignals.h"
@@ -49,7 +50,8 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
         platform::EngineConfig{settings.bundleDir, settings.dataDir, log, renderer, nullptr});
     auto device = std::make_shared<platform::LinuxDevice>(
         settings.interfaceName, settings.deviceModel, settings.screenClass);
-    AppContext context(settings, Platform{log, runLoop, device, engine});
+    AppContext context(settings, Platform{log, runLoop, device, engine,
+                                          std::make_shared<platform::CurlHttpClient>()});
     platform::SdlAudioSession audioSession(*log);
     Shell shell(context, audioSession, AppObjectFor(context));
 

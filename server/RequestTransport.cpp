@@ -49,6 +49,10 @@ void RequestTransport::SetDeviceIdentifier(std::string uuid) {
     link_ = std::move(link);
 }
 
+const std::string& RequestTransport::DeviceIdentifier() const {
+    return link_->uuid;
+}
+
 std::string RequestTransport::FaiRichiestaSync(const std::optional<std::string>& command) const {
     if (!command) {
         return std::string(protocol::Refusal);
@@ -106,7 +110,12 @@ std::optional<std::string> RequestTransport::Exchange(const std::string& command
     post.limits.totalTimeoutMs = link->runLoop && link->runLoop->IsMainThread()
                                      ? link->mainThreadTimeoutMs
                                      : link->workerTimeoutMs;
-    const platform::HttpReply reply = link->http->Post(post);
+    platform::HttpReply reply;
+    if (link->http) {
+        reply = link->http->Post(post);
+    } else {
+        reply.error = "no HTTP client in this context";
+    }
     post = {};
 
     if (!reply.completed) {

@@ -26,6 +26,7 @@ class RequestTransport {
     // Main thread, once start-up has read the device identity and before any worker
     // thread has a copy; taken from the context at construction until then.
     void SetDeviceIdentifier(std::string uuid);
+    const std::string& DeviceIdentifier() const;
 
     // The reply text; "NO105" at once, sending nothing, for an absent command.
     std::string FaiRichiestaSync(const std::optional<std::string>& command) const;

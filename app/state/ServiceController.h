@@ -22,6 +22,14 @@ public:
     // Device identity.
     virtual std::optional<std::string> GetUUID() = 0;
     virtual std::string RiconosciDispositivo() = 0;
+
+    // Server requests; an absent command is a std::optional without a value. Each blocks
+    // its calling thread for the whole exchange. FaiRichiestaSync returns the reply
+    // ("NO105" for an absent command, the empty text for a failed exchange); the other
+    // two append it to ReplyQueue and may be called on worker threads.
+    virtual std::string FaiRichiestaSync(const std::optional<std::string>& command) = 0;
+    virtual void FaiRichiestaAsync(const std::optional<std::string>& command) = 0;
+    virtual void FaiRichiestaCallBack(const std::optional<std::string>& command) = 0;
 };
 
 }  // namespace velmora
