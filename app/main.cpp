@@ -9,12 +9,13 @@
 #include "app/state/AppContext.h"
 #include "platform/device/linux/LinuxDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine_sdl/SdlAudio.h"
+#include "platform/engine_sdl/SdlRenderer.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/TerminationSignals.h"
 #include "platform/sdl/SdlAudioSession.h"
-#include "platform/sdl/SdlClearRenderer.h"
 #include "platform/sdl/SdlEventSource.h"
 #include "platform/sdl/SdlViewsPainter.h"
 #include "platform/sdl/SdlWindow.h"
@@ -37,6 +38,7 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
 
     std::unique_ptr<platform::SdlWindow> window;
     std::shared_ptr<platform::Renderer> renderer = std::make_shared<platform::NullRenderer>();
+    std::shared_ptr<platform::Audio> audio;
     if (!settings.headless) {
         window = platform::SdlWindow::Open(geometry, *log);
         if (!window) {
@@ -44,16 +46,23 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
                          "--headless runs without one\n";
             return 1;
         }
-        renderer = std::make_shared<platform::SdlClearRenderer>(window->Renderer());
+        renderer = std::make_shared<platform::SdlRenderer>(window->Renderer(), log);
+        audio = platform::SdlAudio::Open(log);
     }
     auto engine = std::make_shared<platform::Engine>(
-        platform::EngineConfig{settings.bundleDir, settings.dataDir, log, renderer, nullptr});
+        platform::EngineConfig{settings.bundleDir, settings.dataDir, log, renderer, audio});
     auto device = std::make_shared<platform::LinuxDevice>(
         settings.interfaceName, settings.deviceModel, settings.screenClass);
     AppContext context(settings, Platform{log, runLoop, device, engine,
                                           std::make_shared<platform::CurlHttpClient>()});
-    platform::SdlAudioSession audioSession(*log);
-    Shell shell(context, audioSession, AppObjectFor(context));
+    // Without a window the box neither plays nor records through the machine's devices.
+    std::unique_ptr<platform::AudioSession> audioSession;
+    if (window) {
+        audioSession = std::make_unique<platform::SdlAudioSession>(*log);
+    } else {
+        audioSession = std::make_unique<platform::NullAudioSession>();
+    }
+    Shell shell(context, *audioSession, AppObjectFor(context));
 
     std::unique_ptr<platform::SdlViewsPainter> painter;
     std::unique_ptr<platform::EventSource> events;

@@ -70,5 +70,22 @@ TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     EXPECT_EQ(*exit, 0);
 }
 
+TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigterm) {
+    TempDir dataDir;
+    auto box =
+        Spawn({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELMORA_PROGRAM, "--headless",
+               "--data-dir", dataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
+              {});
+    ASSERT_TRUE(box.has_value());
+    EXPECT_FALSE(WaitExit(*box, 1500ms).has_value()) << "the box ended by itself";
+    kill(*box, SIGTERM);
+    auto exit = WaitExit(*box, 15s);
+    if (!exit) {
+        Stop(*box);
+    }
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
+}
+
 }  // namespace
 }  // namespace velmora::testing
