@@ -41,9 +41,10 @@ void Shell::Touch(platform::TouchPhase phase, platform::Point p) {
     if (views.Touch(phase, p)) {
         return;
     }
-    // Truncated towards zero, as the platform hands view points to the engine.
-    int x = static_cast<int>(p.x);
-    int y = static_cast<int>(p.y);
+    // In the main view's own points, truncated towards zero as the platform hands them on.
+    const platform::Rect& main = views.MainView().frame;
+    int x = static_cast<int>(p.x - main.x);
+    int y = static_cast<int>(p.y - main.y);
     platform::Engine& engine = *context.platform.engine;
     switch (phase) {
         case platform::TouchPhase::Began:

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/views/VideoFrame.h"
+
 namespace velmora::platform {
 
 // The camera, microphone and movie player of the platform. Every object here is created
@@ -30,13 +32,6 @@ struct CaptureDevice {
 // The platform's error report of a call that gives one.
 struct MediaError {
     std::string description;
-};
-
-// A picture in RGBA, 4 bytes a pixel, rows without padding.
-struct VideoFrame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
 };
 
 // Where pictures go: the preview's and the player's views. SetFrame is called on a
