@@ -13,6 +13,18 @@ namespace velmora::platform {
 
 namespace {
 
+// SDL's software blitters are fastest between surfaces of this format.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+bool Opaque(const Pixels& pixels) {
+    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) {
+        if (pixels.rgba[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 SDL_ScaleMode ToScaleMode(Filter filter) {
     return filter == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
 }
@@ -44,8 +56,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shar
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
                                                           std::shared_ptr<Log> log) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
     if (surface == nullptr) {
         if (log) {
             log->Write(std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
@@ -90,19 +101,29 @@ const SdlRenderer::Texture* SdlRenderer::Upload(Texture& slot, const Pixels& pix
         slot.texture = nullptr;
     }
     if (slot.texture == nullptr) {
-        slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+        slot.texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                         pixels.width, pixels.height);
         if (slot.texture == nullptr) {
             LogSdl(what);
             return nullptr;
         }
-        SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
         slot.width = pixels.width;
         slot.height = pixels.height;
     }
-    if (SDL_UpdateTexture(slot.texture, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
-        LogSdl("SDL_UpdateTexture");
+    // Opaque pictures (the rack, most panels) are copied rather than blended.
+    slot.opaque = Opaque(pixels);
+    SDL_SetTextureBlendMode(slot.texture, slot.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(slot.texture, nullptr, &locked, &pitch) != 0) {
+        LogSdl("SDL_LockTexture");
+        return &slot;
     }
+    if (SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(),
+                          pixels.width * 4, kTextureFormat, locked, pitch) != 0) {
+        LogSdl("SDL_ConvertPixels");
+    }
+    SDL_UnlockTexture(slot.texture);
     return &slot;
 }
 
@@ -151,9 +172,6 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
     transform_.offsetX = (outputWidth - scene.virtualWidth * transform_.scale) / 2;
     transform_.offsetY = (outputHeight - scene.virtualHeight * transform_.scale) / 2;
 
-    SDL_SetRenderDrawColor(renderer_, scene.clearRed, scene.clearGreen, scene.clearBlue, 255);
-    SDL_RenderClear(renderer_);
-
     std::erase_if(texts_, [&](const auto& cached) {
         if (scene.texts.contains(cached.first)) {
             return false;
@@ -179,6 +197,10 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
         }
         return a.kind != b.kind ? a.kind < b.kind : a.id < b.id;
     });
+    if (items_.empty() || !CoversTheScreen(scene, items_.front())) {
+        SDL_SetRenderDrawColor(renderer_, scene.clearRed, scene.clearGreen, scene.clearBlue, 255);
+        SDL_RenderClear(renderer_);
+    }
     for (const DrawItem& item : items_) {
         if (item.kind == 0) {
             DrawSprite(scene, scene.sprites.at(item.id));
@@ -191,6 +213,19 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
             DrawButton(scene, button);
         }
     }
+}
+
+// True when the back-most item is an opaque sprite over the whole output, so that
+// clearing first would change nothing.
+bool SdlRenderer::CoversTheScreen(const Scene& scene, const DrawItem& back) {
+    if (back.kind != 0 || transform_.offsetX != 0 || transform_.offsetY != 0) {
+        return false;
+    }
+    const EngineSprite& sprite = scene.sprites.at(back.id);
+    const Texture* texture = ImageTexture(scene, sprite.imageId);
+    return texture != nullptr && texture->opaque && sprite.x <= 0 && sprite.y <= 0 &&
+           sprite.x + sprite.DrawnWidth() >= scene.virtualWidth &&
+           sprite.y + sprite.DrawnHeight() >= scene.virtualHeight;
 }
 
 void SdlRenderer::DrawSprite(const Scene& scene, const EngineSprite& sprite) {
@@ -210,6 +245,45 @@ void SdlRenderer::DrawSprite(const Scene& scene, const EngineSprite& sprite) {
          image.magFilter, image.minFilter);
 }
 
+bool SdlRenderer::Compose(TextTexture& cached, const Pixels& font, const std::string& string,
+                          float advance) {
+    const int cellWidth = font.width / font::kColumns;
+    const int cellHeight = font.height / font::kRows;
+    int lowest = 0;
+    int highest = 0;
+    for (std::size_t i = 0; i < string.size(); ++i) {
+        const int at = static_cast<int>(std::lround(static_cast<float>(i) * advance));
+        lowest = std::min(lowest, at);
+        highest = std::max(highest, at + cellWidth);
+    }
+    Pixels composed;
+    composed.width = highest - lowest;
+    composed.height = cellHeight;
+    composed.rgba.assign(static_cast<std::size_t>(composed.width) * cellHeight * 4, 0);
+    for (std::size_t i = 0; i < string.size(); ++i) {
+        const auto cell =
+            font::GlyphCell(static_cast<unsigned char>(string[i]), font.width, font.height);
+        if (cell.width == 0) {
+            continue;
+        }
+        const int at = static_cast<int>(std::lround(static_cast<float>(i) * advance)) - lowest;
+        for (int y = 0; y < cellHeight; ++y) {
+            const std::uint8_t* source =
+                &font.rgba[(static_cast<std::size_t>(cell.y + y) * font.width + cell.x) * 4];
+            std::uint8_t* destination =
+                &composed.rgba[(static_cast<std::size_t>(y) * composed.width + at) * 4];
+            for (int x = 0; x < cellWidth; ++x) {
+                BlendOver(destination + x * 4, source + x * 4);
+            }
+        }
+    }
+    if (Upload(cached.texture, composed, "SDL_CreateTexture") == nullptr) {
+        return false;
+    }
+    cached.left = lowest;
+    return true;
+}
+
 void SdlRenderer::DrawText(const Scene& scene, const EngineText& text) {
     const auto fontImage = scene.images.find(text.fontImage);
     const bool builtin = text.fontImage == 0 || fontImage == scene.images.end();
@@ -224,51 +298,27 @@ void SdlRenderer::DrawText(const Scene& scene, const EngineText& text) {
 
     TextTexture& cached = texts_[text.id];
     if (cached.texture.texture == nullptr || cached.revision != text.revision) {
-        // Compose the glyph cells at the font's own pixel size.
         const float advance = layout.advance * pixelsPerUnit;
-        const std::size_t count = text.string.size();
-        int lowest = 0;
-        int highest = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const int at = static_cast<int>(std::lround(static_cast<float>(i) * advance));
-            lowest = std::min(lowest, at);
-            highest = std::max(highest, at + cellWidth);
-        }
-        Pixels composed;
-        composed.width = highest - lowest;
-        composed.height = cellHeight;
-        composed.rgba.assign(static_cast<std::size_t>(composed.width) * cellHeight * 4, 0);
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto cell = font::GlyphCell(static_cast<unsigned char>(text.string[i]),
-                                              font.width, font.height);
-            if (cell.width == 0) {
-                continue;
+        const long advanceKey = std::lround(advance * 1000);
+        const int fontKey = builtin ? 0 : text.fontImage;
+        if (cached.texture.texture == nullptr || cached.string != text.string ||
+            cached.fontImage != fontKey || cached.advance != advanceKey) {
+            if (!Compose(cached, font, text.string, advance)) {
+                texts_.erase(text.id);
+                return;
             }
-            const int at = static_cast<int>(std::lround(static_cast<float>(i) * advance)) - lowest;
-            for (int y = 0; y < cellHeight; ++y) {
-                const std::uint8_t* source =
-                    &font.rgba[(static_cast<std::size_t>(cell.y + y) * font.width + cell.x) * 4];
-                std::uint8_t* destination =
-                    &composed.rgba[(static_cast<std::size_t>(y) * composed.width + at) * 4];
-                for (int x = 0; x < cellWidth; ++x) {
-                    BlendOver(destination + x * 4, source + x * 4);
-                }
-            }
-        }
-        if (Upload(cached.texture, composed, "SDL_CreateTexture") == nullptr) {
-            texts_.erase(text.id);
-            return;
+            cached.string = text.string;
+            cached.fontImage = fontKey;
+            cached.advance = advanceKey;
         }
         cached.revision = text.revision;
-        cached.left = static_cast<float>(lowest) / pixelsPerUnit;
-        cached.width = static_cast<float>(composed.width) / pixelsPerUnit;
     }
     SDL_SetTextureColorMod(cached.texture.texture, text.red, text.green, text.blue);
     SDL_SetTextureAlphaMod(cached.texture.texture, text.alpha);
     const Filter mag = builtin ? Filter::nearest : fontImage->second.magFilter;
     const Filter min = builtin ? Filter::nearest : fontImage->second.minFilter;
-    Copy(cached.texture, nullptr, layout.left + cached.left, text.y, cached.width, text.size, mag,
-         min);
+    Copy(cached.texture, nullptr, layout.left + static_cast<float>(cached.left) / pixelsPerUnit,
+         text.y, static_cast<float>(cached.texture.width) / pixelsPerUnit, text.size, mag, min);
 }
 
 void SdlRenderer::DrawButton(const Scene& scene, const EngineVirtualButton& button) {

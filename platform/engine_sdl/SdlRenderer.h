@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Renderer.h"
@@ -50,12 +51,18 @@ class SdlRenderer final : public Renderer {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        bool opaque = false;
     };
+    // A text's glyphs composed at the font's own pixel size. The composition depends only
+    // on the string, the font and the advance in font pixels, so a text whose size and
+    // spacing change together (a zooming text) is only drawn larger.
     struct TextTexture {
         Texture texture;
         std::uint64_t revision = 0;
-        float left = 0;   // virtual units from the text's layout left edge
-        float width = 0;  // virtual units
+        std::string string;
+        int fontImage = -1;
+        long advance = 0;  // thousandths of a font pixel
+        int left = 0;      // font pixels from the layout's left edge
     };
     struct Transform {
         float scale = 1;
@@ -73,6 +80,8 @@ class SdlRenderer final : public Renderer {
     const Texture* Upload(Texture& slot, const Pixels& pixels, const char* what);
     void DrawSprite(const Scene& scene, const EngineSprite& sprite);
     void DrawText(const Scene& scene, const EngineText& text);
+    bool Compose(TextTexture& cached, const Pixels& font, const std::string& string, float advance);
+    bool CoversTheScreen(const Scene& scene, const DrawItem& back);
     void DrawButton(const Scene& scene, const EngineVirtualButton& button);
     void Copy(const Texture& texture, const SDL_Rect* source, float x, float y, float width,
               float height, Filter mag, Filter min);

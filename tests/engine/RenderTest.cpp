@@ -64,15 +64,30 @@ TEST(SdlRendering, SpriteAppearsAtItsVirtualPositionScaledIntoTheOutput) {
 }
 
 TEST(SdlRendering, VirtualScreenIsLetterboxedInTheClearColour) {
+    constexpr Rgba kGreen{0, 255, 0, 255};
     RenderFixture r(300, 200, 100, 100);  // scale 2, 50 pixels each side
     r.e->SetClearColor(0, 255, 0);
-    const int s = r.e->CreateSprite(r.Image("red.png", 10, 10, kRed));
-    r.e->SetSpritePosition(s, 0, 0);
-    const auto frame = r.Frame();
-    EXPECT_PIXEL(frame, 49, 5, (Rgba{0, 255, 0, 255}));
+    const int s = r.e->CreateSprite(r.Image("red.png", 100, 100, kRed));  // the whole screen
+    auto frame = r.Frame();
+    EXPECT_PIXEL(frame, 49, 5, kGreen);
     EXPECT_PIXEL(frame, 51, 5, kRed);
-    EXPECT_PIXEL(frame, 69, 19, kRed);
-    EXPECT_PIXEL(frame, 71, 5, (Rgba{0, 255, 0, 255}));
+    EXPECT_PIXEL(frame, 249, 195, kRed);
+    EXPECT_PIXEL(frame, 251, 5, kGreen);
+
+    r.e->SetSpriteVisible(s, 0);
+    EXPECT_PIXEL(r.Frame(), 150, 100, kGreen);
+}
+
+TEST(SdlRendering, FullScreenPictureStillLeavesNothingOfThePreviousFrame) {
+    RenderFixture r(100, 100, 100, 100);
+    const int back = r.e->CreateSprite(r.Image("red.png", 100, 100, kRed));
+    const int dot = r.e->CreateSprite(r.Image("blue.png", 10, 10, kBlue));
+    r.e->SetSpriteDepth(back, 100);
+    EXPECT_PIXEL(r.Frame(), 5, 5, kBlue);
+    r.e->SetSpritePosition(dot, 50, 50);
+    const auto frame = r.Frame();
+    EXPECT_PIXEL(frame, 5, 5, kRed);
+    EXPECT_PIXEL(frame, 55, 55, kBlue);
 }
 
 TEST(SdlRendering, SmallerDepthIsDrawnInFront) {
@@ -123,6 +138,22 @@ TEST(SdlRendering, TextGlyphsSitAtTheAnchorForEachAlignment) {
         EXPECT_PIXEL(frame, c.left + 5, 39, kBlack);
         EXPECT_PIXEL(frame, c.left + 5, 51, kBlack);
     }
+}
+
+TEST(SdlRendering, ChangedTextIsDrawnAgainAndZoomedTextLarger) {
+    RenderFixture r(100, 100, 100, 100);
+    const int text = r.e->CreateText("A");
+    r.e->SetTextFontImage(text, r.Image("solid.png", 64, 24, kWhite));
+    r.e->SetTextSize(text, 10);
+    EXPECT_PIXEL(r.Frame(), 15, 5, kBlack);
+    r.e->SetTextString(text, "AB");
+    EXPECT_PIXEL(r.Frame(), 15, 5, kWhite);
+    r.e->SetTextSize(text, 20);
+    r.e->SetTextSpacing(text, -5);
+    const auto frame = r.Frame();
+    EXPECT_PIXEL(frame, 30, 18, kWhite);  // two glyphs 20 wide, 15 apart: [0, 35)
+    EXPECT_PIXEL(frame, 36, 18, kBlack);
+    EXPECT_PIXEL(frame, 10, 21, kBlack);
 }
 
 TEST(SdlRendering, EachByteDrawsItsOwnGridCell) {
