@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -98,5 +100,8 @@ int main(int argc, char** argv) {
         std::cerr << "velmora: " << parsed.error << "\n(velmora --help lists the settings)\n";
         return 2;
     }
-    return velmora::Run(parsed.settings, signals);
+    int status = velmora::Run(parsed.settings, signals);
+    // Releases what SDL keeps beyond its subsystems (the desktop bus connection).
+    SDL_Quit();
+    return status;
 }

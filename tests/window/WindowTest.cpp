@@ -11,6 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// For the sanitizer builds: leaks of system libraries the program cannot free.
+const std::string kLeakSuppressions = "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS;
+
 class WindowedBox : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -23,7 +26,7 @@ class WindowedBox : public ::testing::Test {
     pid_t StartBox(const std::string& screenClass) {
         auto pid = Spawn({VELMORA_PROGRAM, "--screen", screenClass, "--data-dir",
                           dataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
-                         {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy"});
+                         {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy", kLeakSuppressions});
         EXPECT_TRUE(pid.has_value());
         return pid.value_or(-1);
     }
