@@ -78,6 +78,18 @@ const std::array kRows{
               "the folder of the images, fonts and sounds (default: beside the program)",
               [](Settings& s, std::string_view v) { return TakeNonEmpty(s.bundleDir, v); },
               [](const Settings&) { return std::string(); }},
+    OptionRow{"channel-info-attempts", Kind::Value, "2..10",
+              "how many times one channel-info request is tried before the LCD shows \"-\"",
+              [](Settings& s, std::string_view v) {
+                  for (int attempts = 2; attempts <= 10; ++attempts) {
+                      if (v == std::to_string(attempts)) {
+                          s.channelInfoAttempts = attempts;
+                          return std::string();
+                      }
+                  }
+                  return std::string("must be a whole number from 2 to 10");
+              },
+              [](const Settings& s) { return std::to_string(s.channelInfoAttempts); }},
     OptionRow{"headless", Kind::Switch, "", "run without a window",
               [](Settings& s, std::string_view v) {
                   s.headless = v == "1";
