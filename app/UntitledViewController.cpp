@@ -8,6 +8,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/views/ScreenGeometry.h"
 #include "server/StatusLeds.h"
+#include "server/status/QueueCounts.h"
 
 namespace velmora {
 
@@ -20,10 +21,14 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
       audioSession_(audioSession),
       appObject_(std::move(appObject)),
       views_(views),
-      transport_(context, std::make_shared<StatusLeds>()) {}
+      leds_(std::make_shared<StatusLeds>(context)),
+      transport_(context, leds_),
+      dispatcher_(context, nullptr) {}
 
 UntitledViewController::~UntitledViewController() {
     setInactive();
+    polling_.reset();
+    leds_->Detach();
     if (context_.serviceController == this) {
         context_.serviceController = nullptr;
     }
@@ -115,5 +120,46 @@ void UntitledViewController::FaiRichiestaCallBack(const std::optional<std::strin
     TakeDeviceIdentifier();
     transport_.FaiRichiestaCallBack(command);
 }
+
+void UntitledViewController::ControllaCallbacks() {
+    if (polling_) {
+        return;
+    }
+    // Each worker keeps its own copy of the transport, which outlives the controller.
+    TakeDeviceIdentifier();
+    const RequestTransport transport = transport_;
+    polling_.emplace(
+        context_, std::make_shared<SteadySecondsClock>(),
+        PollingRequests{
+            [transport](const std::string& command) { transport.FaiRichiestaAsync(command); },
+            [transport](const std::string& command) { transport.FaiRichiestaCallBack(command); },
+        });
+    polling_->Start();
+}
+
+void UntitledViewController::EseguiCallBacks(const std::string& record) {
+    dispatcher_.EseguiCallBacks(record);
+}
+
+void UntitledViewController::StatusLed(const std::string& word) {
+    leds_->StatusLed(word);
+}
+
+std::string UntitledViewController::DammiNumeroCallInvio() {
+    return velmora::DammiNumeroCallInvio(context_);
+}
+
+std::string UntitledViewController::DammiNumeroCallRicevi() {
+    return velmora::DammiNumeroCallRicevi(context_);
+}
+
+// The handlers of pushed records come with playback, the map and the chat panel.
+void UntitledViewController::RiproduciVideo(const std::vector<std::uint8_t>&) {}
+
+void UntitledViewController::AggiornaAnnotazioniMappa(const std::string&) {}
+
+void UntitledViewController::AggiornaChat(const std::string&) {}
+
+void UntitledViewController::AggiornaChatCallback() {}
 
 }  // namespace velmora

@@ -8,6 +8,8 @@
 #include "app/ShellViews.h"
 #include "app/state/ServiceController.h"
 #include "server/RequestTransport.h"
+#include "server/polling/PollingThread.h"
+#include "server/polling/ReplyDispatcher.h"
 
 namespace velmora {
 
@@ -53,6 +55,15 @@ class UntitledViewController final : public ServiceController {
     std::string FaiRichiestaSync(const std::optional<std::string>& command) override;
     void FaiRichiestaAsync(const std::optional<std::string>& command) override;
     void FaiRichiestaCallBack(const std::optional<std::string>& command) override;
+    void ControllaCallbacks() override;
+    void EseguiCallBacks(const std::string& record) override;
+    void StatusLed(const std::string& word) override;
+    std::string DammiNumeroCallInvio() override;
+    std::string DammiNumeroCallRicevi() override;
+    void RiproduciVideo(const std::vector<std::uint8_t>& movie) override;
+    void AggiornaAnnotazioniMappa(const std::string& usersJson) override;
+    void AggiornaChat(const std::string& html) override;
+    void AggiornaChatCallback() override;
 
     // The frame driver's state.
     bool active = false;
@@ -69,7 +80,11 @@ class UntitledViewController final : public ServiceController {
     platform::AudioSession& audioSession_;
     AppObjectCalls appObject_;
     ShellViews views_;
+    std::shared_ptr<StatusLeds> leds_;
     RequestTransport transport_;
+    ReplyDispatcher dispatcher_;
+    // Made when started, so its workers send with the identifier read at start-up.
+    std::optional<PollingThread> polling_;
 };
 
 }  // namespace velmora

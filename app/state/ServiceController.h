@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace velmora {
 // the component of its concern (transport, capture, playback, chat, map, alerts, ...).
 // Main thread unless an operation says otherwise.
 class ServiceController {
-public:
+  public:
     virtual ~ServiceController() = default;
 
     // User-interface services.
@@ -30,6 +31,24 @@ public:
     virtual std::string FaiRichiestaSync(const std::optional<std::string>& command) = 0;
     virtual void FaiRichiestaAsync(const std::optional<std::string>& command) = 0;
     virtual void FaiRichiestaCallBack(const std::optional<std::string>& command) = 0;
+
+    // Starts the polling thread, whose body is ControllaCallbacks; a second call does
+    // nothing. The thread stops and is joined when the controller goes.
+    virtual void ControllaCallbacks() = 0;
+    // Acts on one pushed record.
+    virtual void EseguiCallBacks(const std::string& record) = 0;
+
+    // Any thread: the LED state word is applied on the main thread, in the order given.
+    virtual void StatusLed(const std::string& word) = 0;
+    // Any thread: the lengths of UploadQueue and ReplyQueue in decimal.
+    virtual std::string DammiNumeroCallInvio() = 0;
+    virtual std::string DammiNumeroCallRicevi() = 0;
+
+    // Handlers of pushed records.
+    virtual void RiproduciVideo(const std::vector<std::uint8_t>& movie) = 0;
+    virtual void AggiornaAnnotazioniMappa(const std::string& usersJson) = 0;
+    virtual void AggiornaChat(const std::string& html) = 0;
+    virtual void AggiornaChatCallback() = 0;
 };
 
 }  // namespace velmora

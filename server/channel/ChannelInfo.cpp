@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "app/state/ServiceController.h"
-#include "server/codec/SplitString.h"
-#include "server/linktexts/LinkTexts.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/Protocol.h"
 
 namespace velmora {
 namespace {
 
 // The reply taken when no request is made: "-" for lock and users.
 std::string PlaceholderReply() {
-    return std::string("-").append(link::PieceSeparator).append("-");
+    return protocol::RecordText({"-", "-"});
 }
 
 std::string ReplyForMode(AppContext& context, int mode) {
@@ -20,10 +20,10 @@ std::string ReplyForMode(AppContext& context, int mode) {
     switch (mode) {
         case 0:
             return context.serviceController->FaiRichiestaSync(
-                link::DammiInfoCanaleCommand(channel, uuid));
+                protocol::DammiInfoCanaleCommand(channel, uuid));
         case 1:
             return context.serviceController->FaiRichiestaSync(
-                link::AggiornaInfoCanaleCommand(channel, uuid));
+                protocol::AggiornaInfoCanaleCommand(channel, uuid));
         default:
             return PlaceholderReply();
     }
@@ -34,7 +34,7 @@ bool StoreReply(AppContext& context, const std::string& reply) {
     if (reply.empty()) {
         return false;
     }
-    const std::vector<std::string> pieces = SplitString(link::PieceSeparator, reply);
+    const std::vector<std::string> pieces = protocol::SplitRecord(reply);
     if (pieces.size() < 2) {
         return false;
     }

@@ -2,8 +2,8 @@
 
 #include "app/state/ServiceController.h"
 #include "platform/engine/Engine.h"
-#include "server/codec/SplitString.h"
-#include "server/linktexts/LinkTexts.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/Protocol.h"
 #include "ui/SpritesAndTexts.h"
 
 namespace velmora {
@@ -37,15 +37,16 @@ int NewsTickerY(int screenLong) {
 void CheckServerStatus(AppContext& context, const std::string& product, const std::string& colour,
                        int y) {
     const std::string reply = context.serviceController->FaiRichiestaSync(
-        link::CheckServerCommand(product, context.AppVersion, context.DeviceInfo.uuid));
-    if (reply.empty() || reply == "NO105") {
+        protocol::CheckServerCommand(product, context.AppVersion, context.DeviceInfo.uuid));
+    if (reply.empty() || reply == protocol::Refusal) {
         context.ServerOnline.store(0);
         PlaceNewsText(context, "No connection to server.", colour, y);
         context.serviceController->showAlertWithTitle(
-            "Velmora", "HV Server Connection failed.\nCheck app version or your Wi-Fi.");
+            std::string(protocol::ProductName),
+            "HV Server Connection failed.\nCheck app version or your Wi-Fi.");
     } else {
         context.ServerOnline.store(1);
-        PlaceNewsText(context, SplitString(link::SubFieldSeparator, reply).front(), colour, y);
+        PlaceNewsText(context, protocol::SplitSubFields(reply).front(), colour, y);
     }
     context.AppState.serverChecked.store(1);
 }

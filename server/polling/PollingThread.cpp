@@ -7,7 +7,7 @@
 #include "app/state/ServiceController.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
-#include "server/linktexts/LinkTexts.h"
+#include "server/protocol/Commands.h"
 
 namespace velmora {
 namespace {
@@ -28,6 +28,7 @@ PollingThread::PollingThread(AppContext& context, std::shared_ptr<const SecondsC
       execStamp_(pollStamp_) {}
 
 PollingThread::~PollingThread() {
+    alive_.reset();
     {
         std::lock_guard lock(stopMutex_);
         stop_ = true;
@@ -90,7 +91,7 @@ void PollingThread::Pass() {
 
     if (pollDue_) {
         StartWorker(requests_.FaiRichiestaCallBack,
-                    link::DammiUltimaCallbackCommand(context_.DeviceInfo.uuid));
+                    protocol::DammiUltimaCallbackCommand(context_.DeviceInfo.uuid));
         pollStamp_ = now;
     }
 

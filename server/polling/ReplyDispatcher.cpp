@@ -7,8 +7,8 @@
 #include "platform/runloop/RunLoop.h"
 #include "server/channel/ChannelInfo.h"
 #include "server/codec/Base64.h"
-#include "server/codec/SplitString.h"
-#include "server/linktexts/LinkTexts.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/Protocol.h"
 #include "ui/ImagesAndSounds.h"
 
 namespace velmora {
@@ -20,14 +20,14 @@ void ReplyDispatcher::EseguiCallBacks(const std::string& record) {
     if (record.empty()) {
         return;
     }
-    const std::vector<std::string> pieces = SplitString(link::PieceSeparator, record);
+    const std::vector<std::string> pieces = protocol::SplitRecord(record);
     if (pieces.size() < 2) {
         return;
     }
     const bool powerOn = context_.AppState.powerOn.load() == 1;
     ServiceController& controller = *context_.serviceController;
 
-    if (pieces[0] == link::ArrivaVelmora && powerOn && pieces.size() >= 5) {
+    if (pieces[0] == protocol::record::ArrivaVelmora && powerOn && pieces.size() >= 5) {
         context_.AppState.talkerName = pieces[2];
         context_.AppState.talkerCountry = pieces[3];
         context_.AppState.talkerId = pieces[4];
@@ -36,11 +36,12 @@ void ReplyDispatcher::EseguiCallBacks(const std::string& record) {
         }
         RequestChannelInfo(context_, 0);
         controller.RiproduciVideo(dataWithBase64EncodedString(pieces[1]));
-    } else if (pieces[0] == link::NumeroUtentiVelmora && powerOn && pieces.size() >= 3) {
+    } else if (pieces[0] == protocol::record::NumeroUtentiVelmora && powerOn &&
+               pieces.size() >= 3) {
         PlaySoundByName(context_, "rivedove_empty", 5, 0);
         context_.AppState.allUsers = pieces[1];
         controller.AggiornaAnnotazioniMappa(pieces[2]);
-    } else if (pieces[0] == link::AggiornamentoLineeChat) {
+    } else if (pieces[0] == protocol::record::AggiornamentoLineeChat) {
         context_.platform.runLoop->Post(
             [alive = std::weak_ptr<int>(alive_), context = &context_, html = pieces[1]] {
                 if (!alive.expired()) {

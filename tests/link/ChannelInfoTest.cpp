@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "server/channel/ChannelInfo.h"
-#include "server/linktexts/LinkTexts.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/Protocol.h"
 #include "tests/link/LinkFixture.h"
 
 namespace velmora {
@@ -41,8 +42,8 @@ TEST(ChannelInfo, AReplyOfTwoOrMorePiecesStoresLockUsersAndLabel) {
         RequestChannelInfo(box.context, 1);
 
         EXPECT_EQ(box.controller.calls,
-                  std::vector<std::string>{Sync(
-                      link::AggiornaInfoCanaleCommand(c.channel, box.context.DeviceInfo.uuid))});
+                  std::vector<std::string>{Sync(protocol::AggiornaInfoCanaleCommand(
+                      c.channel, box.context.DeviceInfo.uuid))});
         EXPECT_EQ(box.context.AppState.channelLock, c.lock);
         EXPECT_EQ(box.context.AppState.channelUsers, c.users);
         EXPECT_EQ(box.context.AppState.channelLabel, c.label);
@@ -65,8 +66,8 @@ TEST(ChannelInfo, ModeTwoAsksNothingAndShowsThePlaceholder) {
 
 TEST(ChannelInfo, AFailedAttemptIsAskedAgainWithAggiornaInfoCanale) {
     const std::string uuid = LinkBox().context.DeviceInfo.uuid;
-    const std::string first = Sync(link::DammiInfoCanaleCommand(42, uuid));
-    const std::string again = Sync(link::AggiornaInfoCanaleCommand(42, uuid));
+    const std::string first = Sync(protocol::DammiInfoCanaleCommand(42, uuid));
+    const std::string again = Sync(protocol::AggiornaInfoCanaleCommand(42, uuid));
     for (const std::string& failure : {std::string(), std::string("lonely")}) {
         SCOPED_TRACE("failed reply \"" + failure + "\"");
         LinkBox box;
@@ -89,9 +90,9 @@ TEST(ChannelInfo, AServerThatNeverAnswersEndsInThePlaceholderAfterTheLastAttempt
     RequestChannelInfo(box.context, 0);
 
     EXPECT_EQ(box.controller.calls,
-              (std::vector<std::string>{Sync(link::DammiInfoCanaleCommand(42, uuid)),
-                                        Sync(link::AggiornaInfoCanaleCommand(42, uuid)),
-                                        Sync(link::AggiornaInfoCanaleCommand(42, uuid))}));
+              (std::vector<std::string>{Sync(protocol::DammiInfoCanaleCommand(42, uuid)),
+                                        Sync(protocol::AggiornaInfoCanaleCommand(42, uuid)),
+                                        Sync(protocol::AggiornaInfoCanaleCommand(42, uuid))}));
     EXPECT_EQ(box.context.AppState.channelLock, "-");
     EXPECT_EQ(box.context.AppState.channelUsers, "-");
     EXPECT_EQ(box.context.AppState.channelLabel, "-CH:42");

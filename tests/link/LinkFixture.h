@@ -16,20 +16,17 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
-#include "server/linktexts/LinkTexts.h"
 #include "server/polling/ReplyDispatcher.h"
 #include "server/polling/SecondsClock.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/Protocol.h"
 #include "tests/engine/Fixtures.h"
 
 namespace velmora::test {
 
 // The pieces joined as a pushed record or a channel-info reply.
 inline std::string Record(std::initializer_list<std::string_view> pieces) {
-    std::string record;
-    for (std::string_view piece : pieces) {
-        record.append(link::PieceSeparator).append(piece);
-    }
-    return record.substr(link::PieceSeparator.size());
+    return protocol::RecordText(pieces);
 }
 
 // A clock the test moves by hand.
@@ -63,6 +60,17 @@ class ScriptedController final : public ServiceController {
         syncReplies.pop_front();
         return reply;
     }
+
+    void FaiRichiestaAsync(const std::optional<std::string>& command) override {
+        calls.push_back("async " + command.value_or("(absent)"));
+    }
+    void FaiRichiestaCallBack(const std::optional<std::string>& command) override {
+        calls.push_back("callback " + command.value_or("(absent)"));
+    }
+    void ControllaCallbacks() override {}
+    void StatusLed(const std::string& word) override { calls.push_back("led " + word); }
+    std::string DammiNumeroCallInvio() override { return {}; }
+    std::string DammiNumeroCallRicevi() override { return {}; }
 
     void EseguiCallBacks(const std::string& record) override {
         calls.push_back("dispatch " + record);

@@ -7,8 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "server/linktexts/LinkTexts.h"
 #include "server/polling/PollingThread.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/Protocol.h"
 #include "tests/link/LinkFixture.h"
 
 namespace velmora {
@@ -27,7 +28,7 @@ struct PollingBox : test::LinkBox {
     }
 
     std::string Poll() const {
-        return "poll " + link::DammiUltimaCallbackCommand(context.DeviceInfo.uuid);
+        return "poll " + protocol::DammiUltimaCallbackCommand(context.DeviceInfo.uuid);
     }
 
     // Passes at the driven clock's time `at`.
@@ -157,8 +158,8 @@ TEST(PollingThread, TwoIncomingMessagesArePlayedOneAfterTheOther) {
     box.SwitchOn();
     box.controller.syncReplies = {Record({"F", "2"}), Record({"F", "2"})};
     for (const char* name : {"Anna", "Bruno"}) {
-        box.context.ReplyQueue->Append(
-            Record({link::ArrivaVelmora, "bW92aWU=", name, "IT", std::string(name) + "-id"}));
+        box.context.ReplyQueue->Append(Record(
+            {protocol::record::ArrivaVelmora, "bW92aWU=", name, "IT", std::string(name) + "-id"}));
     }
 
     box.PassAt(1002);
@@ -193,6 +194,18 @@ TEST(PollingThread, ChatLinesAreAskedForAtEighteenHundredFramesAndTheCountStarts
     EXPECT_EQ(box.context.ChatRefreshCounter, 1);
 }
 
+TEST(PollingThread, AChatRequestStillQueuedWhenThePollingThreadIsGoneIsDropped) {
+    PollingBox box;
+    box.SwitchOn();
+    box.context.ChatRefreshCounter = 1800;
+    {
+        PollingThread shortLived(box.context, box.clock, PollingBox::Requests(box.sent));
+        shortLived.Pass();
+    }
+    box.runLoop->Drain();
+    EXPECT_TRUE(box.controller.calls.empty());
+}
+
 // The thread itself: hand-overs through the run loop, and clean stops.
 
 // Drains the test's run loop until done() holds, for at most 5 s.
@@ -209,8 +222,8 @@ bool DrainUntil(platform::RunLoop& runLoop, Done done) {
 TEST(PollingThread, TheThreadHandsEachRecordToTheMainThreadAndWaitsForTheDispatch) {
     PollingBox box;
     box.SwitchOn();
-    box.context.ReplyQueue->Append(Record({link::NumeroUtentiVelmora, "5", "[]"}));
-    box.context.ReplyQueue->Append(Record({link::NumeroUtentiVelmora, "6", "[]"}));
+    box.context.ReplyQueue->Append(Record({protocol::record::NumeroUtentiVelmora, "5", "[]"}));
+    box.context.ReplyQueue->Append(Record({protocol::record::NumeroUtentiVelmora, "6", "[]"}));
     box.polling.Start();
 
     box.clock->now = 1002;
@@ -228,7 +241,7 @@ TEST(PollingThread, StopsCleanlyWhenDestroyedEvenWithAHandOverWaiting) {
     for (int round = 0; round < 20; ++round) {
         PollingBox box;
         box.SwitchOn();
-        box.context.ReplyQueue->Append(Record({link::NumeroUtentiVelmora, "5", "[]"}));
+        box.context.ReplyQueue->Append(Record({protocol::record::NumeroUtentiVelmora, "5", "[]"}));
         box.context.ChatRefreshCounter = 1800;
         box.polling.Start();
         box.clock->now = 1002;
@@ -242,7 +255,7 @@ TEST(PollingThread, StopsCleanlyWhenDestroyedEvenWithAHandOverWaiting) {
 TEST(PollingThread, AShutDownRunLoopEndsTheWaitAndTheThread) {
     PollingBox box;
     box.SwitchOn();
-    box.context.ReplyQueue->Append(Record({link::NumeroUtentiVelmora, "5", "[]"}));
+    box.context.ReplyQueue->Append(Record({protocol::record::NumeroUtentiVelmora, "5", "[]"}));
     box.polling.Start();
     box.clock->now = 1002;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

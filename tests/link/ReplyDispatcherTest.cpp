@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "server/codec/Base64.h"
-#include "server/linktexts/LinkTexts.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/Protocol.h"
 #include "tests/link/LinkFixture.h"
 #include "ui/ImagesAndSounds.h"
 
@@ -27,14 +28,14 @@ TEST(ReplyDispatcher, AnIncomingMessageShowsTheTalkerRefreshesTheChannelAndPlays
     box.controller.syncReplies = {Record({"F", "4"})};
 
     box.dispatcher.EseguiCallBacks(
-        Record({link::ArrivaVelmora, MovieBase64(), "Anna", "IT", "user-7"}));
+        Record({protocol::record::ArrivaVelmora, MovieBase64(), "Anna", "IT", "user-7"}));
 
     EXPECT_EQ(box.context.AppState.talkerName, "Anna");
     EXPECT_EQ(box.context.AppState.talkerCountry, "IT");
     EXPECT_EQ(box.context.AppState.talkerId, "user-7");
     EXPECT_EQ(box.controller.calls,
               (Calls{"show last talker",
-                     "sync " + link::DammiInfoCanaleCommand(42, box.context.DeviceInfo.uuid),
+                     "sync " + protocol::DammiInfoCanaleCommand(42, box.context.DeviceInfo.uuid),
                      "play " + Movie}));
     EXPECT_EQ(box.context.AppState.channelUsers, "4");
 }
@@ -44,11 +45,11 @@ TEST(ReplyDispatcher, RecordsThatCannotBeActedOnAreDropped) {
         {"", 1},
         {"NOCallback", 1},
         {Record({"Unknown", "1", "2", "3", "4"}), 1},
-        {Record({link::ArrivaVelmora, MovieBase64(), "Anna", "IT"}), 1},
-        {Record({link::ArrivaVelmora, MovieBase64(), "Anna", "IT", "user-7"}), 0},
-        {Record({link::NumeroUtentiVelmora, "12"}), 1},
-        {Record({link::NumeroUtentiVelmora, "12", "[]"}), 0},
-        {std::string(link::AggiornamentoLineeChat), 1},
+        {Record({protocol::record::ArrivaVelmora, MovieBase64(), "Anna", "IT"}), 1},
+        {Record({protocol::record::ArrivaVelmora, MovieBase64(), "Anna", "IT", "user-7"}), 0},
+        {Record({protocol::record::NumeroUtentiVelmora, "12"}), 1},
+        {Record({protocol::record::NumeroUtentiVelmora, "12", "[]"}), 0},
+        {std::string(protocol::record::AggiornamentoLineeChat), 1},
     };
     for (const auto& [record, powerOn] : cases) {
         SCOPED_TRACE(record + " with the box " + (powerOn ? "on" : "off"));
@@ -74,7 +75,7 @@ TEST(ReplyDispatcher, TheUserCountChimesAndGoesToTheStateAndTheListToTheMap) {
     const int chime = LoadSoundByName(box.context, "rivedove_empty", "rivedove_empty.wav");
 
     box.dispatcher.EseguiCallBacks(
-        Record({link::NumeroUtentiVelmora, "12", R"([["Anna","12.5","41.9"]])"}));
+        Record({protocol::record::NumeroUtentiVelmora, "12", R"([["Anna","12.5","41.9"]])"}));
 
     EXPECT_EQ(box.context.AppState.allUsers, "12");
     EXPECT_EQ(box.controller.calls, Calls{R"(map [["Anna","12.5","41.9"]])"});
@@ -84,10 +85,12 @@ TEST(ReplyDispatcher, TheUserCountChimesAndGoesToTheStateAndTheListToTheMap) {
 TEST(ReplyDispatcher, ChatLinesReachTheChatOnlyAfterTheDispatchHasReturned) {
     LinkBox box;  // the box is off: chat lines are taken all the same
 
-    box.controller.EseguiCallBacks(Record({link::AggiornamentoLineeChat, "<p>ciao</p>"}));
-    EXPECT_EQ(box.controller.calls,
-              (Calls{"dispatch " + Record({link::AggiornamentoLineeChat, "<p>ciao</p>"}),
-                     "returned from dispatch"}));
+    box.controller.EseguiCallBacks(
+        Record({protocol::record::AggiornamentoLineeChat, "<p>ciao</p>"}));
+    EXPECT_EQ(
+        box.controller.calls,
+        (Calls{"dispatch " + Record({protocol::record::AggiornamentoLineeChat, "<p>ciao</p>"}),
+               "returned from dispatch"}));
 
     box.runLoop->Drain();
     EXPECT_EQ(box.controller.calls.back(), "chat <p>ciao</p>");
@@ -97,7 +100,8 @@ TEST(ReplyDispatcher, ChatLinesStillQueuedWhenTheDispatcherIsGoneAreDropped) {
     LinkBox box;
     {
         ReplyDispatcher shortLived(box.context, nullptr);
-        shortLived.EseguiCallBacks(Record({link::AggiornamentoLineeChat, "<p>late</p>"}));
+        shortLived.EseguiCallBacks(
+            Record({protocol::record::AggiornamentoLineeChat, "<p>late</p>"}));
     }
     box.runLoop->Drain();
     EXPECT_TRUE(box.controller.calls.empty());

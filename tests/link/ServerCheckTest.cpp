@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "server/check/ServerCheck.h"
-#include "server/linktexts/LinkTexts.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/Protocol.h"
 #include "tests/link/LinkFixture.h"
 
 namespace velmora {
@@ -40,7 +41,7 @@ TEST(ServerCheck, AnAnswerBringsTheNewsAndAFailureTheAlert) {
         CheckServerStatus(box.context, "Velmora", "0-0-0-255", 75);
 
         std::vector<std::string> expected{
-            "sync " + link::CheckServerCommand("Velmora", "1.0", box.context.DeviceInfo.uuid)};
+            "sync " + protocol::CheckServerCommand("Velmora", "1.0", box.context.DeviceInfo.uuid)};
         if (c.alert) {
             expected.push_back(FailureAlert);
         }
