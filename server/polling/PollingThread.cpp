@@ -28,7 +28,6 @@ PollingThread::PollingThread(AppContext& context, std::shared_ptr<const SecondsC
       execStamp_(pollStamp_) {}
 
 PollingThread::~PollingThread() {
-    alive_.reset();
     {
         std::lock_guard lock(stopMutex_);
         stop_ = true;
@@ -134,9 +133,9 @@ void PollingThread::HandOver(std::string record) {
 }
 
 void PollingThread::AskForChatLines() {
-    context_.platform.runLoop->Post([alive = std::weak_ptr<int>(alive_), context = &context_] {
-        if (!alive.expired() && context->serviceController != nullptr) {
-            context->serviceController->AggiornaChatCallback();
+    context_.platform.runLoop->Post([alive = std::weak_ptr<int>(alive_), this] {
+        if (!alive.expired() && !Stopping() && context_.serviceController != nullptr) {
+            context_.serviceController->AggiornaChatCallback();
         }
     });
 }

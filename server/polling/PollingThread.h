@@ -65,7 +65,7 @@ class PollingThread {
     bool execDue_ = false;
     std::int64_t execStamp_ = 0;
 
-    // Main-thread hand-overs that run once the object is being destroyed find this expired.
+    // Main-thread hand-overs that run after the object is gone find this expired.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     mutable std::mutex stopMutex_;
