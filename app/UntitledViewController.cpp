@@ -2,8 +2,10 @@
 
 #include "app/device/DeviceIdentity.h"
 #include "app/state/AppContext.h"
+#include "box/LastTalker.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/runloop/DisplayLink.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/views/ScreenGeometry.h"
@@ -23,7 +25,16 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
       views_(views),
       leds_(std::make_shared<StatusLeds>(context)),
       transport_(context, leds_),
-      dispatcher_(context, nullptr) {}
+      dispatcher_(context, [&context] { ShowLastTalker(context); }) {
+    if (context_.platform.media) {
+        temporaryFolder_ = std::make_unique<TemporaryFolder>(*context_.platform.log);
+        capture_ = std::make_unique<Capture>(context_, *context_.platform.media, views, *this,
+                                             *temporaryFolder_);
+        playback_ =
+            std::make_unique<Playback>(context_, *context_.platform.media, views, *capture_,
+                                       *temporaryFolder_, [&context] { ClearLastTalker(context); });
+    }
+}
 
 UntitledViewController::~UntitledViewController() {
     setInactive();
@@ -153,13 +164,63 @@ std::string UntitledViewController::DammiNumeroCallRicevi() {
     return velmora::DammiNumeroCallRicevi(context_);
 }
 
-// The handlers of pushed records come with playback, the map and the chat panel.
-void UntitledViewController::RiproduciVideo(const std::vector<std::uint8_t>&) {}
+// The handlers of pushed records come with the map and the chat panel.
 
 void UntitledViewController::AggiornaAnnotazioniMappa(const std::string&) {}
 
 void UntitledViewController::AggiornaChat(const std::string&) {}
 
 void UntitledViewController::AggiornaChatCallback() {}
+
+namespace {
+
+// Sends the message to the component when there is one; logs its absence otherwise.
+template <typename Component, typename Call>
+void Forward(AppContext& context, const std::unique_ptr<Component>& component, const char* name,
+             Call call) {
+    if (component) {
+        call(*component);
+    } else {
+        context.platform.log->Write(std::string(name) + ": no media system");
+    }
+}
+
+}  // namespace
+
+void UntitledViewController::StartCaptureSession() {
+    Forward(context_, capture_, "StartCaptureSession", [](Capture& c) { c.StartCaptureSession(); });
+}
+
+void UntitledViewController::StopCaptureSession() {
+    Forward(context_, capture_, "StopCaptureSession", [](Capture& c) { c.StopCaptureSession(); });
+}
+
+void UntitledViewController::CameraToggle() {
+    Forward(context_, capture_, "CameraToggle", [](Capture& c) { c.CameraToggle(); });
+}
+
+void UntitledViewController::StartVideoRec() {
+    Forward(context_, capture_, "StartVideoRec", [](Capture& c) { c.StartVideoRec(); });
+}
+
+void UntitledViewController::FermaRegistrazione() {
+    Forward(context_, capture_, "FermaRegistrazione", [](Capture& c) { c.FermaRegistrazione(); });
+}
+
+void UntitledViewController::CambiaRadioVolume() {
+    Forward(context_, capture_, "CambiaRadioVolume", [](Capture& c) { c.CambiaRadioVolume(); });
+}
+
+void UntitledViewController::RiproduciVideo(const std::vector<std::uint8_t>& movie) {
+    Forward(context_, playback_, "RiproduciVideo", [&](Playback& p) { p.RiproduciVideo(movie); });
+}
+
+void UntitledViewController::FermaVideo() {
+    Forward(context_, playback_, "FermaVideo", [](Playback& p) { p.FermaVideo(); });
+}
+
+void UntitledViewController::ReplayLastMessage() {
+    Forward(context_, playback_, "ReplayLastMessage", [](Playback& p) { p.ReplayLastMessage(); });
+}
 
 }  // namespace velmora

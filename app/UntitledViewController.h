@@ -10,6 +10,9 @@
 #include "server/RequestTransport.h"
 #include "server/polling/PollingThread.h"
 #include "server/polling/ReplyDispatcher.h"
+#include "video/Capture.h"
+#include "video/Playback.h"
+#include "video/TemporaryFolder.h"
 
 namespace velmora {
 
@@ -64,6 +67,14 @@ class UntitledViewController final : public ServiceController {
     void AggiornaAnnotazioniMappa(const std::string& usersJson) override;
     void AggiornaChat(const std::string& html) override;
     void AggiornaChatCallback() override;
+    void StartCaptureSession() override;
+    void StopCaptureSession() override;
+    void CameraToggle() override;
+    void StartVideoRec() override;
+    void FermaRegistrazione() override;
+    void CambiaRadioVolume() override;
+    void FermaVideo() override;
+    void ReplayLastMessage() override;
 
     // The frame driver's state.
     bool active = false;
@@ -85,6 +96,10 @@ class UntitledViewController final : public ServiceController {
     ReplyDispatcher dispatcher_;
     // Made when started, so its workers send with the identifier read at start-up.
     std::optional<PollingThread> polling_;
+    // The video messages; none without a media system, and then their messages only log.
+    std::unique_ptr<TemporaryFolder> temporaryFolder_;
+    std::unique_ptr<Capture> capture_;
+    std::unique_ptr<Playback> playback_;
 };
 
 }  // namespace velmora

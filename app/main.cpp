@@ -15,6 +15,7 @@
 #include "platform/engine_sdl/SdlRenderer.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/log/Log.h"
+#include "platform/media/gst/GstMedia.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/TerminationSignals.h"
 #include "platform/sdl/SdlAudioSession.h"
@@ -55,8 +56,13 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
         platform::EngineConfig{settings.bundleDir, settings.dataDir, log, renderer, audio});
     auto device = std::make_shared<platform::LinuxDevice>(
         settings.interfaceName, settings.deviceModel, settings.screenClass);
-    AppContext context(settings, Platform{log, runLoop, device, engine,
-                                          std::make_shared<platform::CurlHttpClient>()});
+    AppContext context(
+        settings,
+        Platform{log, runLoop, device, engine, std::make_shared<platform::CurlHttpClient>(),
+                 platform::CreateGstMediaSystem(
+                     platform::MediaOptionsFromSettings(settings.camera, settings.microphone,
+                                                        settings.soundOutput),
+                     log)});
     // Without a window the box neither plays nor records through the machine's devices.
     std::unique_ptr<platform::AudioSession> audioSession;
     if (window) {

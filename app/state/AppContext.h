@@ -18,6 +18,7 @@ class Device;
 class Engine;
 class HttpClient;
 class Log;
+class MediaSystem;
 class RunLoop;
 }  // namespace platform
 
@@ -31,6 +32,7 @@ struct Platform {
     std::shared_ptr<platform::Device> device;
     std::shared_ptr<platform::Engine> engine = nullptr;
     std::shared_ptr<platform::HttpClient> http = nullptr;
+    std::shared_ptr<platform::MediaSystem> media = nullptr;
 };
 
 // Every shared singleton of the system, in its order of construction (member order is

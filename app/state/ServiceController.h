@@ -49,6 +49,18 @@ class ServiceController {
     virtual void AggiornaAnnotazioniMappa(const std::string& usersJson) = 0;
     virtual void AggiornaChat(const std::string& html) = 0;
     virtual void AggiornaChatCallback() = 0;
+
+    // Capture and recording.
+    virtual void StartCaptureSession() = 0;
+    virtual void StopCaptureSession() = 0;
+    virtual void CameraToggle() = 0;
+    virtual void StartVideoRec() = 0;
+    virtual void FermaRegistrazione() = 0;
+    virtual void CambiaRadioVolume() = 0;
+
+    // Playback and replay, besides RiproduciVideo above.
+    virtual void FermaVideo() = 0;
+    virtual void ReplayLastMessage() = 0;
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "tests/harness/ShellHarness.h"
 
 #include "platform/device/Device.h"
+#include "platform/media/gst/GstMedia.h"
 #include "platform/views/ScreenGeometry.h"
 
 namespace velmora::testing {
@@ -25,12 +26,18 @@ std::shared_ptr<platform::Device> DeviceFor(const Settings& settings) {
 
 }  // namespace
 
-ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings)
+ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
+                           std::optional<platform::GstMediaOptions> mediaOptions)
     : log(std::make_shared<platform::CapturedLog>()),
       runLoop(std::make_shared<platform::RunLoop>()),
       engine(std::make_shared<platform::Engine>(platform::EngineConfig{
           settings.bundleDir, InFolder(settings, dataDir).dataDir, log, nullptr, nullptr})),
-      context(InFolder(settings, dataDir), Platform{log, runLoop, DeviceFor(settings), engine}),
+      media(platform::CreateGstMediaSystem(
+          mediaOptions.value_or(platform::MediaOptionsFromSettings(
+              settings.camera, settings.microphone, settings.soundOutput)),
+          log)),
+      context(InFolder(settings, dataDir),
+              Platform{log, runLoop, DeviceFor(settings), engine, nullptr, media}),
       shell(context, audioSession, std::move(appObject)) {}
 
 ShellHarness::~ShellHarness() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppObject.h"
@@ -9,6 +10,8 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/media/Media.h"
+#include "platform/media/gst/GstMedia.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/engine/Fixtures.h"
 
@@ -19,7 +22,9 @@ namespace velmora::testing {
 // that plays the main thread.
 class ShellHarness {
   public:
-    explicit ShellHarness(AppObjectCalls appObject = {}, Settings settings = {});
+    // The media system follows the settings unless the test picks its options.
+    explicit ShellHarness(AppObjectCalls appObject = {}, Settings settings = {},
+                          std::optional<platform::GstMediaOptions> media = std::nullopt);
     ~ShellHarness();
 
     // The controller wakes, then launching finishes: AppBegin and the frame driver starts.
@@ -34,6 +39,7 @@ class ShellHarness {
     std::shared_ptr<platform::CapturedLog> log;
     std::shared_ptr<platform::RunLoop> runLoop;
     std::shared_ptr<platform::Engine> engine;
+    std::shared_ptr<platform::MediaSystem> media;
     platform::NullAudioSession audioSession;
     AppContext context;
     Shell shell;

@@ -89,6 +89,14 @@ class ScriptedController final : public ServiceController {
     }
     void AggiornaChat(const std::string& html) override { calls.push_back("chat " + html); }
     void AggiornaChatCallback() override { calls.push_back("ask for chat lines"); }
+    void StartCaptureSession() override {}
+    void StopCaptureSession() override {}
+    void CameraToggle() override {}
+    void StartVideoRec() override {}
+    void FermaRegistrazione() override {}
+    void CambiaRadioVolume() override {}
+    void FermaVideo() override {}
+    void ReplayLastMessage() override {}
 
     std::deque<std::string> syncReplies;
     std::vector<std::string> calls;

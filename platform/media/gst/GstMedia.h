@@ -22,14 +22,16 @@ struct GstMediaOptions {
     DeviceChoice camera = DeviceChoice::automatic;
     DeviceChoice microphone = DeviceChoice::automatic;
     SoundOutput soundOutput = SoundOutput::automatic;
+    // How many of the two test cameras are offered (test and failing devices).
+    int testCameras = 2;
     // Free bytes on the file system that holds the path; empty: statvfs(3).
     std::function<std::uint64_t(const std::string& path)> freeSpace;
 };
 
-// "auto", "test" or "none", as the settings spell them; anything else is automatic.
-DeviceChoice DeviceChoiceFromSetting(const std::string& word);
-// "none" or, for anything else, automatic.
-SoundOutput SoundOutputFromSetting(const std::string& word);
+// The options the settings camera, microphone and sound output spell: "test" and "none"
+// choose those, anything else the machine's own.
+GstMediaOptions MediaOptionsFromSettings(const std::string& camera, const std::string& microphone,
+                                         const std::string& soundOutput);
 
 // The media system on GStreamer. Initialises GStreamer on first use; safe to create more
 // than one.

@@ -9,18 +9,18 @@
 
 namespace velmora::platform {
 
-DeviceChoice DeviceChoiceFromSetting(const std::string& word) {
-    if (word == "test") {
-        return DeviceChoice::test;
-    }
-    if (word == "none") {
-        return DeviceChoice::none;
-    }
-    return DeviceChoice::automatic;
-}
-
-SoundOutput SoundOutputFromSetting(const std::string& word) {
-    return word == "none" ? SoundOutput::none : SoundOutput::automatic;
+GstMediaOptions MediaOptionsFromSettings(const std::string& camera, const std::string& microphone,
+                                         const std::string& soundOutput) {
+    auto choice = [](const std::string& word) {
+        return word == "test"   ? DeviceChoice::test
+               : word == "none" ? DeviceChoice::none
+                                : DeviceChoice::automatic;
+    };
+    GstMediaOptions options;
+    options.camera = choice(camera);
+    options.microphone = choice(microphone);
+    options.soundOutput = soundOutput == "none" ? SoundOutput::none : SoundOutput::automatic;
+    return options;
 }
 
 namespace gst {
@@ -80,8 +80,10 @@ class GstMediaSystem final : public MediaSystem {
             kind == MediaKind::video ? core_->options.camera : core_->options.microphone;
         std::vector<CaptureDevice> devices;
         if (choice == DeviceChoice::test || choice == DeviceChoice::failing) {
+            int cameras = 0;
             for (const auto& test : kTestDevices) {
-                if (test.device.kind == kind) {
+                if (test.device.kind == kind &&
+                    (kind == MediaKind::audio || cameras++ < core_->options.testCameras)) {
                     devices.push_back(test.device);
                 }
             }

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/assets/AssetTables.h"
+#include "box/LastTalker.h"
+#include "server/codec/Base64.h"
+#include "server/codec/SplitString.h"
+#include "server/protocol/Protocol.h"
+#include "tests/harness/ShellHarness.h"
+#include "tests/media/MediaProbe.h"
+#include "ui/Lookup.h"
+#include "video/Capture.h"
+#include "video/Playback.h"
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::DeviceChoice;
+
+platform::GstMediaOptions Devices(DeviceChoice camera, DeviceChoice microphone, int cameras = 2) {
+    platform::GstMediaOptions options;
+    options.camera = camera;
+    options.microphone = microphone;
+    options.soundOutput = platform::SoundOutput::none;
+    options.testCameras = cameras;
+    return options;
+}
+
+// One box on a 568-point screen with its video components over the test devices.
+struct VideoBox {
+    explicit VideoBox(platform::GstMediaOptions options = Devices(DeviceChoice::test,
+                                                                  DeviceChoice::test))
+        : harness({}, Settings{}, std::move(options)) {
+        harness.Launch();
+        context.AppState.screenLong = 568;
+        context.AppState.channel = 7;
+        context.DeviceInfo.uuid = "0123456789abcdef0123456789abcdef";
+        InitFlagTable(context);
+    }
+
+    // Runs hand-overs and frames until the condition holds; false after the time-out.
+    template <typename Condition>
+    bool FramesUntil(Condition condition, std::chrono::milliseconds timeout = 15s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            harness.Frame();
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+    bool PreviewMoves(std::chrono::milliseconds timeout = 5s) {
+        auto before = capture.PreviewLayer->CurrentFrame();
+        return FramesUntil([&] { return capture.PreviewLayer->CurrentFrame() != before; }, timeout);
+    }
+
+    // Holds "talk" for the time given and answers the queued command's fields.
+    std::vector<std::string> Record(std::chrono::milliseconds held) {
+        const std::size_t queued = context.UploadQueue->Length();
+        capture.StartVideoRec();
+        std::this_thread::sleep_for(held);
+        capture.FermaRegistrazione();
+        if (!FramesUntil([&] { return context.UploadQueue->Length() > queued; })) {
+            return {};
+        }
+        return SplitString(protocol::FieldSeparator, *context.UploadQueue->TakeFirst());
+    }
+
+    const platform::View* TopOverlay() {
+        auto& overlays = harness.shell.views.MainView().Subviews();
+        return overlays.empty() ? nullptr : overlays.back().get();
+    }
+
+    testing::ShellHarness harness;
+    AppContext& context = harness.context;
+    TemporaryFolder folder{*harness.log};
+    Capture capture{context, *harness.media, harness.shell.views, harness.shell.viewController,
+                    folder};
+    Playback playback{context, *harness.media, harness.shell.views,
+                      capture, folder,         [this] { ClearLastTalker(context); }};
+};
+
+testing::MovieFacts Discover(const std::string& base64, const TemporaryFolder& folder) {
+    const std::string path = folder.PathOf("check.mov");
+    const std::string bytes = Base64Decode(base64);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return testing::DiscoverMovie(path);
+}
+
+TEST(Capture, EachPairOfDeviceOutcomesShowsItsAlert) {
+    struct Case {
+        DeviceChoice camera;
+        DeviceChoice microphone;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {DeviceChoice::none, DeviceChoice::none, "Couldn't find a video and audio capture device."},
+        {DeviceChoice::none, DeviceChoice::test, "Couldn't find a video capture device."},
+        {DeviceChoice::none, DeviceChoice::failing, "Couldn't find a video capture device."},
+        {DeviceChoice::test, DeviceChoice::none, "Couldn't find an audio capture device."},
+        {DeviceChoice::failing, DeviceChoice::none, "Couldn't find an audio capture device."},
+        {DeviceChoice::failing, DeviceChoice::failing,
+         "An error as occured.\nCheck your mic and camera."},
+        {DeviceChoice::failing, DeviceChoice::test, "An error as occured.\nCheck your camera."},
+        {DeviceChoice::test, DeviceChoice::failing, "An error as occured.\nCheck your mic."},
+        {DeviceChoice::test, DeviceChoice::test, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.alert != nullptr ? test.alert : "no alert");
+        VideoBox box(Devices(test.camera, test.microphone));
+        box.capture.StartCaptureSession();
+        const platform::AlertView* alert = box.harness.shell.views.TopAlert();
+        if (test.alert == nullptr) {
+            EXPECT_EQ(alert, nullptr);
+        } else {
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->Title(), "Velmora");
+            EXPECT_EQ(alert->Message(), test.alert);
+        }
+        // The session runs with whatever inputs it got, the preview behind every overlay.
+        EXPECT_TRUE(box.capture.CaptureSession->IsRunning());
+        const auto& overlays = box.harness.shell.views.MainView().Subviews();
+        ASSERT_FALSE(overlays.empty());
+        EXPECT_EQ(overlays.front()->tag, PreviewTag);
+        EXPECT_EQ(box.PreviewMoves(1s), test.camera == DeviceChoice::test);
+    }
+}
+
+TEST(Capture, PreviewFillsTheBoxScreenOfTheScreenClass) {
+    struct Case {
+        int screenLong;
+        platform::Rect rect;
+    };
+    for (const Case& test : {Case{480, {38, 20, 152, 136}}, Case{568, {39, 22, 151, 136}},
+                             Case{1024, {75, 41, 305, 274}}}) {
+        VideoBox box;
+        box.context.AppState.screenLong = test.screenLong;
+        box.capture.StartCaptureSession();
+        const platform::View* preview = box.harness.shell.views.ViewWithTag(PreviewTag);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->frame.x, test.rect.x);
+        EXPECT_EQ(preview->frame.y, test.rect.y);
+        EXPECT_EQ(preview->frame.width, test.rect.width);
+        EXPECT_EQ(preview->frame.height, test.rect.height);
+        box.capture.StopCaptureSession();
+        EXPECT_EQ(box.harness.shell.views.ViewWithTag(PreviewTag), nullptr);
+        EXPECT_FALSE(box.capture.CaptureSession->IsRunning());
+    }
+}
+
+TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
+    VideoBox box;
+    box.capture.StartCaptureSession();
+    ASSERT_TRUE(box.PreviewMoves());
+
+    box.capture.StartVideoRec();
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::parlo));
+    std::this_thread::sleep_for(1s);
+    box.context.RefreshScreen = 0;
+    box.capture.FermaRegistrazione();
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::fermo));
+    EXPECT_EQ(box.context.ScreenState, "Idle");
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.UploadQueue->Length() == 1; }));
+    EXPECT_EQ(box.context.RefreshScreen, 1);
+    EXPECT_FALSE(std::filesystem::exists(box.folder.PathOf("temp_invio.mov")));
+    EXPECT_TRUE(box.PreviewMoves()) << "recording stopped the preview";
+
+    box.capture.StartVideoRec();
+    std::this_thread::sleep_for(500ms);
+    box.context.AppState.channel = 12;  // the second one finishes on another channel
+    box.capture.FermaRegistrazione();
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.UploadQueue->Length() == 2; }));
+
+    const auto first = SplitString(protocol::FieldSeparator, *box.context.UploadQueue->TakeFirst());
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0], "ReCVelmora");
+    EXPECT_EQ(first[1], "7");
+    EXPECT_EQ(first[3], box.context.DeviceInfo.uuid);
+    const testing::MovieFacts movie = Discover(first[2], box.folder);
+    EXPECT_TRUE(movie.hasVideo);
+    EXPECT_TRUE(movie.hasAudio);
+    EXPECT_NEAR(movie.seconds, 1.0, 0.4);
+
+    const auto second =
+        SplitString(protocol::FieldSeparator, *box.context.UploadQueue->TakeFirst());
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[1], "12");
+}
+
+TEST(Capture, HoldingTalkPastTheLimitGivesTenSecondsQueuedAtTheLimit) {
+    VideoBox box;
+    box.capture.StartCaptureSession();
+    ASSERT_TRUE(box.PreviewMoves());
+    const auto start = std::chrono::steady_clock::now();
+    box.capture.StartVideoRec();
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.UploadQueue->Length() == 1; }, 14s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 12s);
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::parlo)) << "talk is still held";
+    box.capture.FermaRegistrazione();
+    const auto command =
+        SplitString(protocol::FieldSeparator, *box.context.UploadQueue->TakeFirst());
+    ASSERT_EQ(command.size(), 4u);
+    EXPECT_NEAR(Discover(command[2], box.folder).seconds, 10.0, 0.4);
+}
+
+TEST(Capture, CameraToggleSwitchesBetweenTwoCamerasAndIgnoresASingleOne) {
+    VideoBox one(Devices(DeviceChoice::test, DeviceChoice::test, 1));
+    one.capture.StartCaptureSession();
+    auto only = one.capture.VideoInputDevice;
+    one.capture.CameraToggle();
+    EXPECT_EQ(one.capture.VideoInputDevice, only);
+
+    VideoBox two;
+    two.capture.StartCaptureSession();
+    EXPECT_EQ(two.capture.VideoInputDevice->Device().position, platform::CameraPosition::back);
+    two.capture.CameraToggle();
+    EXPECT_EQ(two.capture.VideoInputDevice->Device().position, platform::CameraPosition::front);
+    EXPECT_TRUE(two.PreviewMoves());
+    two.capture.CameraToggle();
+    EXPECT_EQ(two.capture.VideoInputDevice->Device().position, platform::CameraPosition::back);
+}
+
+TEST(Capture, KnobVolumeBelowTheTopIsAppliedAndTheTopLeavesIt) {
+    VideoBox box;
+    box.context.VolumeKnob.volume = 0.8f;
+    box.capture.CambiaRadioVolume();
+    EXPECT_FLOAT_EQ(box.harness.media->PlayerVolume(), 0.8f);
+    box.context.VolumeKnob.volume = 1.5f;
+    box.capture.CambiaRadioVolume();
+    EXPECT_FLOAT_EQ(box.harness.media->PlayerVolume(), 0.8f);
+}
+
+class Playing : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        box.capture.StartCaptureSession();
+        ASSERT_TRUE(box.PreviewMoves());
+        const auto command = box.Record(1s);
+        ASSERT_EQ(command.size(), 4u);
+        const std::string bytes = Base64Decode(command[2]);
+        movie.assign(bytes.begin(), bytes.end());
+    }
+
+    void PlayToTheEnd(const ByteBuffer& bytes) {
+        box.context.AppState.talkerName = "Anna";
+        box.context.AppState.talkerCountry = "IT";
+        ShowLastTalker(box.context);
+        box.playback.RiproduciVideo(bytes);
+        EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::sento));
+        EXPECT_FALSE(box.capture.CaptureSession->IsRunning());
+        const platform::View* top = box.TopOverlay();
+        ASSERT_EQ(top, box.playback.PlayerView.get());
+        const platform::View* preview = box.harness.shell.views.ViewWithTag(PreviewTag);
+        EXPECT_EQ(top->frame.x, preview->frame.x);
+        EXPECT_EQ(top->frame.y, preview->frame.y);
+        EXPECT_EQ(top->frame.width, preview->frame.width);
+        EXPECT_EQ(top->frame.height, preview->frame.height);
+
+        box.context.RefreshScreen = 0;
+        ASSERT_TRUE(box.FramesUntil([&] { return box.context.PlayerState.Is(PlayerWord::fermo); }));
+        EXPECT_EQ(box.playback.PlayerView, nullptr);
+        EXPECT_NE(box.TopOverlay()->tag, 0) << "the player view is still shown";
+        for (const char* name : {"_flag_talker1", "_flag_talker2"}) {
+            EXPECT_EQ(SpriteIdByName(box.context, name), -1);
+        }
+        EXPECT_EQ(TextIdByName(box.context, "_last_talker"), -1);
+        EXPECT_EQ(box.context.RefreshScreen, 1);
+        EXPECT_TRUE(box.capture.CaptureSession->IsRunning());
+        EXPECT_TRUE(box.PreviewMoves());
+    }
+
+    VideoBox box;
+    ByteBuffer movie;
+};
+
+TEST_F(Playing, AMessagePlaysOverThePreviewAndItsEndResumesTheCamera) {
+    PlayToTheEnd(movie);
+    EXPECT_EQ(box.playback.LastVideo, movie);
+}
+
+TEST_F(Playing, BytesThePlayerCannotPlayEndThePlaybackTheSameWay) {
+    const std::string garbage = "no movie in these bytes";
+    PlayToTheEnd(ByteBuffer(garbage.begin(), garbage.end()));
+}
+
+TEST_F(Playing, ReplayPlaysTheLastMessageOnlyWhileIdle) {
+    box.playback.ReplayLastMessage();
+    EXPECT_EQ(box.playback.Player, nullptr) << "replay before any message";
+
+    box.playback.RiproduciVideo(movie);
+    auto* player = box.playback.Player.get();
+    box.playback.ReplayLastMessage();
+    EXPECT_EQ(box.playback.Player.get(), player) << "replay while sento";
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.PlayerState.Is(PlayerWord::fermo); }));
+
+    box.context.PlayerState.Set(PlayerWord::parlo);
+    box.playback.ReplayLastMessage();
+    EXPECT_EQ(box.playback.Player, nullptr) << "replay while parlo";
+
+    box.context.PlayerState.Set(PlayerWord::fermo);
+    box.playback.ReplayLastMessage();
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::sento));
+    EXPECT_EQ(box.playback.LastVideo, movie);
+}
+
+TEST_F(Playing, FermaVideoWhileIdleStartsNothing) {
+    box.capture.StopCaptureSession();
+    box.context.RefreshScreen = 0;
+    box.playback.FermaVideo();
+    EXPECT_FALSE(box.capture.CaptureSession->IsRunning());
+    EXPECT_EQ(box.context.RefreshScreen, 0);
+}
+
+}  // namespace
+}  // namespace velmora
