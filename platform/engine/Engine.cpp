@@ -400,12 +400,32 @@ void Engine::SetSpritePosition(int spriteId, float x, float y) {
 }
 
 void Engine::SetSpriteSize(int spriteId, float width, float height) {
-    if (EngineSprite* sprite = FindSprite("SetSpriteSize", spriteId)) {
-        sprite->width = width;
-        sprite->height = height;
-        sprite->scaleX = 1;
-        sprite->scaleY = 1;
+    EngineSprite* sprite = FindSprite("SetSpriteSize", spriteId);
+    if (sprite == nullptr) {
+        return;
     }
+    // The image's own size is the animation cell's when the sprite has cells.
+    float ownWidth = static_cast<float>(sprite->cellWidth);
+    float ownHeight = static_cast<float>(sprite->cellHeight);
+    if (sprite->cellCount == 0) {
+        const auto image = scene_.images.find(sprite->imageId);
+        ownWidth =
+            image == scene_.images.end() ? 0 : static_cast<float>(image->second.pixels->width);
+        ownHeight =
+            image == scene_.images.end() ? 0 : static_cast<float>(image->second.pixels->height);
+    }
+    if (width < 0 && height < 0) {
+        width = ownWidth;
+        height = ownHeight;
+    } else if (width < 0) {
+        width = ownHeight > 0 ? height * ownWidth / ownHeight : 0;
+    } else if (height < 0) {
+        height = ownWidth > 0 ? width * ownHeight / ownWidth : 0;
+    }
+    sprite->width = width;
+    sprite->height = height;
+    sprite->scaleX = 1;
+    sprite->scaleY = 1;
 }
 
 void Engine::SetSpriteDepth(int spriteId, int depth) {

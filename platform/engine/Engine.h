@@ -100,7 +100,9 @@ class Engine {
     // An image the engine does not hold leaves the sprite as it was; the size is kept.
     void SetSpriteImage(int spriteId, int imageId);
     void SetSpritePosition(int spriteId, float x, float y);
-    // Sets the drawn size; the scales go back to 1.
+    // Sets the drawn size; the scales go back to 1. A negative width or height follows the
+    // other by the image's proportions; both negative give the image's own size (the
+    // cell's, for an animated sprite).
     void SetSpriteSize(int spriteId, float width, float height);
     void SetSpriteDepth(int spriteId, int depth);
     void SetSpriteVisible(int spriteId, int visible);

@@ -164,6 +164,9 @@ void SdlRenderer::Copy(const Texture& texture, const SDL_Rect* source, float x, 
 }
 
 void SdlRenderer::DrawFrame(const Scene& scene) {
+    // The overlay painter of the previous frame may have left its own viewport or clip.
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);

@@ -80,11 +80,22 @@ TEST(EngineSprites, SizeScaleImageAndAnimationRules) {
     e.SetSpriteScale(s, 2, 1);
     EXPECT_FLOAT_EQ(e.GetSpriteWidth(s), 100);  // scales the size set, not the drawn one
 
+    struct SizeCase {
+        float width, height, drawnWidth, drawnHeight;
+    };
+    for (const SizeCase c :
+         {SizeCase{-1, -1, 100, 8}, SizeCase{50, -1, 50, 4}, SizeCase{-1, 16, 200, 16}}) {
+        e.SetSpriteSize(s, c.width, c.height);
+        EXPECT_FLOAT_EQ(e.GetSpriteWidth(s), c.drawnWidth) << c.width << "," << c.height;
+        EXPECT_FLOAT_EQ(e.GetSpriteHeight(s), c.drawnHeight) << c.width << "," << c.height;
+    }
+    e.SetSpriteScale(s, 2, 1);
+
     e.SetSpriteImage(s, -1);
     EXPECT_EQ(e.GetSpriteImageID(s), image);
     e.SetSpriteImage(s, other);
     EXPECT_EQ(e.GetSpriteImageID(s), other);
-    EXPECT_FLOAT_EQ(e.GetSpriteWidth(s), 100);  // size kept
+    EXPECT_FLOAT_EQ(e.GetSpriteWidth(s), 400);  // size and scale kept
 
     e.SetSpriteFrame(s, 3);  // no cells yet
     EXPECT_EQ(e.Sprite(s)->frame, 1);

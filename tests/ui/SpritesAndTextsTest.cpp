@@ -25,6 +25,18 @@ TEST(SpriteByName, SecondCallMovesResizesAndReimagesTheOneSprite) {
     EXPECT_FALSE(s.visible);
 }
 
+TEST(SpriteByName, SizeMinusOneTakesTheImagesOwnSizeOnEveryCall) {
+    UiFixture f;
+    f.Image("lcd_spento", 280, 120);
+    f.Image("lcd_verde", 300, 130);
+    const int id = SpriteByName(f.ctx, "lcd", "lcd_spento", 429, 65, -1, -1, 500, 1);
+    EXPECT_EQ(f.e.GetSpriteWidth(id), 280);
+    EXPECT_EQ(f.e.GetSpriteHeight(id), 120);
+    SpriteByName(f.ctx, "lcd", "lcd_verde", 429, 65, -1, -1, 500, 1);
+    EXPECT_EQ(f.e.GetSpriteWidth(id), 300);
+    EXPECT_EQ(f.e.GetSpriteHeight(id), 130);
+}
+
 TEST(SpriteByName, DeletingTheMiddleOfThreeKeepsTheOthersInOrder) {
     UiFixture f;
     f.Image("img", 4, 4);
