@@ -1,6 +1,7 @@
 #include "tests/harness/ShellHarness.h"
 
 #include "platform/device/Device.h"
+#include "platform/http/CurlHttpClient.h"
 #include "platform/media/gst/GstMedia.h"
 #include "platform/views/ScreenGeometry.h"
 
@@ -37,7 +38,8 @@ ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
               settings.camera, settings.microphone, settings.soundOutput)),
           log)),
       context(InFolder(settings, dataDir),
-              Platform{log, runLoop, DeviceFor(settings), engine, nullptr, media}),
+              Platform{log, runLoop, DeviceFor(settings), engine,
+                       std::make_shared<platform::CurlHttpClient>(), media}),
       shell(context, audioSession, std::move(appObject)) {}
 
 ShellHarness::~ShellHarness() {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "server/StatusLeds.h"
 #include "server/status/StatusLed.h"
 #include "tests/link/LinkFixture.h"
 #include "ui/NameLayer.h"
@@ -98,6 +101,47 @@ TEST(StatusLed, ActivityWordsMapToTheirLedsStateWords) {
         EXPECT_EQ(SendLedWord(c.activity), c.send);
         EXPECT_EQ(ReceiveLedWord(c.activity), c.receive);
     }
+}
+
+TEST(StatusLeds, WordsFromAWorkerReachTheMainThreadInOrderAndEndIdle) {
+    LedBox box;
+    box.context.AppState.screenLong = 568;
+    auto leds = std::make_shared<StatusLeds>(box.context);
+
+    std::thread worker([leds] {
+        leds->SetStatusSend("upload");
+        leds->SetStatusSend("idle");
+    });
+    worker.join();
+    EXPECT_TRUE(box.context.SpriteTable.empty());
+
+    box.runLoop->Drain();
+    ASSERT_EQ(box.context.SpriteTable.size(), 1u);
+    EXPECT_EQ(box.Led("sprite_led_upload")->imageId, ImageIdByName(box.context, "led_up_idle"));
+}
+
+TEST(StatusLeds, OnTheMainThreadAWordIsAppliedAtOnce) {
+    LedBox box;
+    auto leds = std::make_shared<StatusLeds>(box.context);
+
+    leds->SetStatusReceive("download");
+    leds->SetStatusSend("download");
+    leds->SetStatusReceive("upload");
+
+    ASSERT_EQ(box.context.SpriteTable.size(), 1u);
+    EXPECT_EQ(box.Led("sprite_led_download")->imageId, ImageIdByName(box.context, "led_download"));
+}
+
+TEST(StatusLeds, WordsStillOnTheirWayWhenDetachedChangeNothing) {
+    LedBox box;
+    auto leds = std::make_shared<StatusLeds>(box.context);
+    std::thread([leds] { leds->StatusLed("upload_upload"); }).join();
+
+    leds->Detach();
+    box.runLoop->Drain();
+    leds->StatusLed("download_idle");
+
+    EXPECT_TRUE(box.context.SpriteTable.empty());
 }
 
 }  // namespace
