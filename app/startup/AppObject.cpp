@@ -1,0 +1,155 @@
+#include "app/startup/AppObject.h"
+
+#include <string>
+
+#include "app/assets/AssetTables.h"
+#include "app/assets/StartupAssets.h"
+#include "app/settings/SettingsFile.h"
+#include "app/state/ServiceController.h"
+#include "box/Input.h"
+#include "box/KnobAndScan.h"
+#include "box/ScreenStates.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "server/protocol/Commands.h"
+#include "ui/TextEffects.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kFrameCounterTurn = 5000;
+
+struct VirtualResolution {
+    int width;
+    int height;
+};
+
+// None for a long side below the larger class that is neither 480 nor 568.
+std::optional<VirtualResolution> VirtualResolutionFor(int screenLong) {
+    if (screenLong == 480) {
+        return VirtualResolution{960, 640};
+    }
+    if (screenLong == 568) {
+        return VirtualResolution{1136, 640};
+    }
+    if (screenLong > 568) {
+        return VirtualResolution{1024, 768};
+    }
+    return std::nullopt;
+}
+
+void ScrollNewsTicker(AppContext& context) {
+    NewsTickerRecord& news = context.NewsTicker;
+    if (news.visible != 1 || context.ScreenState != "Idle" || context.AppState.powerOn != 1) {
+        return;
+    }
+    news.x -= context.AppState.virtualWidth >= 640 ? 2 : 1;
+    context.platform.engine->SetTextX(news.textId, static_cast<float>(news.x));
+    if (news.x <= -news.width) {
+        news.x = context.AppState.virtualWidth;
+    }
+}
+
+}  // namespace
+
+void ReadDeviceInfo(AppContext& context) {
+    context.DeviceInfo.uuid = context.serviceController->GetUUID().value_or("");
+    context.DeviceInfo.model = context.platform.device->ModelName();
+}
+
+void SetupDisplay(AppContext& context) {
+    platform::Engine& engine = *context.platform.engine;
+    AppStateRecord& state = context.AppState;
+    engine.SetSyncRate(100, 1);
+    engine.SetClearColor(0, 0, 0);
+    engine.SetResolutionMode(1);
+    engine.SetRotationTransition(0);
+    engine.SetOrientationAllowed(0, 0, 0, 1);
+
+    const platform::ScreenSize screen = context.platform.device->MainScreenSize();
+    state.screenLong = static_cast<int>(screen.height);
+    state.screenShort = static_cast<int>(screen.width);
+    if (const auto resolution = VirtualResolutionFor(state.screenLong)) {
+        engine.SetVirtualResolution(resolution->width, resolution->height);
+        state.virtualWidth = resolution->width;
+        state.virtualHeight = resolution->height;
+    }
+
+    engine.SetDefaultMinFilter(0);
+    engine.SetDefaultMagFilter(0);
+    context.TextEffectClock = 0;
+}
+
+void AppBegin(AppContext& context) {
+    ReadDeviceInfo(context);
+    SetupDisplay(context);
+    LoadFontsAndBasicImages(context);
+    LoadSounds(context);
+    InitChannelCountries(context);
+    InitFlagTable(context);
+    InitColourThemes(context);
+    InitSettings(context);
+    context.RefreshScreen = 1;
+}
+
+InputPolling InputFor(std::string_view screen) {
+    if (screen == "Idle") {
+        return InputPolling::ButtonsAndTouch;
+    }
+    if (screen == "EULA") {
+        return InputPolling::TouchOnly;
+    }
+    return InputPolling::None;
+}
+
+bool ScanStepDue(const AppContext& context) {
+    return context.AppState.scanTarget >= 1 && context.ScreenState == "Idle" &&
+           context.FrameCounter % 2 == 0;
+}
+
+void AppLoop(AppContext& context) {
+    context.FrameCounter += 1;
+    context.ChatRefreshCounter += 1;
+
+    switch (InputFor(context.ScreenState)) {
+        case InputPolling::ButtonsAndTouch:
+            PollVirtualButtons(context);
+            HandleTouch(context);
+            break;
+        case InputPolling::TouchOnly:
+            HandleTouch(context);
+            break;
+        case InputPolling::None:
+            break;
+    }
+
+    if (context.RefreshScreen == 1) {
+        ApplyState(context);
+    }
+    if (context.ScreenState == "Idle") {
+        UpdateVolumeKnob(context);
+    }
+    if (ScanStepDue(context)) {
+        ScanStep(context);
+    }
+    ScrollNewsTicker(context);
+    AnimateTextEffects(context);
+    if (context.FrameCounter == kFrameCounterTurn) {
+        context.FrameCounter = 1;
+    }
+    context.platform.engine->Sync();
+}
+
+void AppEnd(AppContext& context) {
+    ServiceController& controller = *context.serviceController;
+    if (context.AppState.powerOn == 1) {
+        controller.FaiRichiestaAsync(
+            protocol::SpegneSonmiraCommand(context.AppState.channel, context.DeviceInfo.uuid));
+    }
+    SettingsFile(context, "Scrivi");
+    if (context.ServerOnline != 0) {
+        controller.FaiRichiestaAsync(protocol::ExitOnlineNowCommand(context.DeviceInfo.uuid));
+    }
+}
+
+}  // namespace velmora
