@@ -8,6 +8,7 @@
 #include "app/MainLoop.h"
 #include "app/Shell.h"
 #include "app/options/Options.h"
+#include "app/startup/AppObject.h"
 #include "app/state/AppContext.h"
 #include "platform/device/linux/LinuxDevice.h"
 #include "platform/engine/Engine.h"
@@ -28,10 +29,9 @@ namespace {
 
 constexpr const char* kViewsFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// Until the start-up, frame loop and shutdown of app/startup are on this branch, a frame
-// is the engine's Sync alone.
 AppObjectCalls AppObjectFor(AppContext& context) {
-    return {[] {}, [&context] { context.platform.engine->Sync(); }, [] {}};
+    return {[&context] { AppBegin(context); }, [&context] { AppLoop(context); },
+            [&context] { AppEnd(context); }};
 }
 
 int Run(const Settings& settings, platform::TerminationSignals& signals) {
