@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <sstream>
 #include <vector>
 
@@ -300,8 +299,6 @@ Colour Named(char letter) {
             return Rgb(255, 0, 255);
     }
 }
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 struct Field {
     Canvas& c;
