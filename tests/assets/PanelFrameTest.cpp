@@ -158,9 +158,7 @@ Frame RenderPanel(const PanelClass& p) {
     engine->SetSpriteAnimation(knob, 192, 192, 15);
     engine->SetSpriteFrame(knob, 8);
     SpriteByName(box, "sfondo", "_sfondo", 0, 0, p.width, p.height, 490, 1);
-    // The panel passes -1 x -1 for "the image's own size"; the size is given here so that the
-    // frame shows the images whatever the engine makes of that.
-    SpriteByName(box, "lcd", theme.lcdImage, p.lcd.x, p.lcd.y, 450, 160, 500, 1);
+    SpriteByName(box, "lcd", theme.lcdImage, p.lcd.x, p.lcd.y, -1, -1, 500, 1);
     VirtualButtonByName(box, "talk", p.talk.x, p.talk.y, p.talkSize, theme.talkImage,
                         theme.talkRecImage, 255, 1);
     const char* images[9][2] = {{"switch_blu", "switch_blu"},
