@@ -2,21 +2,14 @@
 #include <sys/socket.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/state/AppContext.h"
-#include "platform/http/CurlHttpClient.h"
-#include "platform/log/Log.h"
-#include "platform/runloop/RunLoop.h"
-#include "server/RequestTransport.h"
-#include "server/StatusLeds.h"
 #include "server/codec/TextCodec.h"
 #include "tests/server/LoopbackPeer.h"
+#include "tests/server/TestBox.h"
 #include "tools/devserver/DevServer.h"
 
 namespace velmora {
@@ -33,32 +26,6 @@ void Reply(Peer& peer, int status, std::string body, std::string headers = "") {
         Peer::Answer(socket, status, body, headers);
     });
 }
-
-struct Box {
-    explicit Box(const std::string& url, Settings settings = {})
-        : log(std::make_shared<platform::CapturedLog>()) {
-        settings.serverUrl = url;
-        Platform platform;
-        platform.log = log;
-        platform.runLoop = std::make_shared<platform::RunLoop>();
-        platform.http = std::make_shared<platform::CurlHttpClient>();
-        context = std::make_unique<AppContext>(settings, platform);
-        context->DeviceInfo.uuid = kUuid;
-        transport.emplace(*context, std::make_shared<StatusLeds>());
-    }
-
-    std::vector<std::string> Drain() {
-        std::vector<std::string> replies;
-        while (auto reply = context->ReplyQueue->TakeFirst()) {
-            replies.push_back(*reply);
-        }
-        return replies;
-    }
-
-    std::shared_ptr<platform::CapturedLog> log;
-    std::unique_ptr<AppContext> context;
-    std::optional<RequestTransport> transport;
-};
 
 TEST(RequestTransport, BodyIsTheNinePiecesByteForByte) {
     Peer peer;

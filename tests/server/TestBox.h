@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/state/AppContext.h"
+#include "platform/http/CurlHttpClient.h"
+#include "platform/log/Log.h"
+#include "platform/runloop/RunLoop.h"
+#include "server/RequestTransport.h"
+#include "server/StatusLeds.h"
+
+namespace velmora {
+
+// A context with the real HTTP client, a captured log and its transport, talking to the
+// server at url as the device uuid. Build it on the thread that plays the main thread.
+struct Box {
+    explicit Box(const std::string& url, Settings settings = {},
+                 const std::string& uuid = "0123456789abcdef0123456789abcdef")
+        : log(std::make_shared<platform::CapturedLog>()) {
+        settings.serverUrl = url;
+        Platform platform;
+        platform.log = log;
+        platform.runLoop = std::make_shared<platform::RunLoop>();
+        platform.http = std::make_shared<platform::CurlHttpClient>();
+        context = std::make_unique<AppContext>(settings, platform);
+        context->DeviceInfo.uuid = uuid;
+        transport.emplace(*context, std::make_shared<StatusLeds>());
+    }
+
+    std::vector<std::string> Drain() {
+        std::vector<std::string> replies;
+        while (auto reply = context->ReplyQueue->TakeFirst()) {
+            replies.push_back(*reply);
+        }
+        return replies;
+    }
+
+    std::shared_ptr<platform::CapturedLog> log;
+    std::unique_ptr<AppContext> context;
+    std::optional<RequestTransport> transport;
+};
+
+}  // namespace velmora
