@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "server/codec/Base64.h"
+#include "server/codec/Base64Avx2.h"
 
 namespace velmora::codec {
 namespace {
@@ -71,23 +72,71 @@ constexpr std::uint8_t ShiftByte(std::uint8_t byte, std::size_t index, Shifts sh
     return static_cast<std::uint8_t>(byte + (index % 2 == 0 ? shifts.odd : shifts.even));
 }
 
+// Eight characters for the six bytes at in (eight are read), shifted by shiftWord.
+inline std::uint64_t EncodeSix(const std::uint8_t* in, std::uint64_t shiftWord) {
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    const std::uint64_t bits = __builtin_bswap64(AddBytes(word, shiftWord));
+    return static_cast<std::uint64_t>(kEncodePairs[(bits >> 52) & 0xFFF]) |
+           static_cast<std::uint64_t>(kEncodePairs[(bits >> 40) & 0xFFF]) << 16 |
+           static_cast<std::uint64_t>(kEncodePairs[(bits >> 28) & 0xFFF]) << 32 |
+           static_cast<std::uint64_t>(kEncodePairs[(bits >> 16) & 0xFFF]) << 48;
+}
+
+// Whole runs of six bytes (an even count, so the parity pattern of the shift repeats)
+// while eight can be read; returns the number of bytes taken.
+std::size_t EncodeRuns(const std::uint8_t* __restrict in, std::size_t length, char* __restrict out,
+                       std::uint64_t shiftWord) {
+    std::size_t i = 0;
+    for (; i + 14 <= length; i += 12, out += 16) {
+        const std::uint64_t first = EncodeSix(in + i, shiftWord);
+        const std::uint64_t second = EncodeSix(in + i + 6, shiftWord);
+        std::memcpy(out, &first, 8);
+        std::memcpy(out + 8, &second, 8);
+    }
+    for (; i + 8 <= length; i += 6, out += 8) {
+        const std::uint64_t chars = EncodeSix(in + i, shiftWord);
+        std::memcpy(out, &chars, 8);
+    }
+    return i;
+}
+
+// Eight alphabet characters give six bytes, shifted by shiftWord; eight bytes are
+// written each time, so out needs the slack of DecodeCapacity. Stops before the first
+// block of eight that holds a character outside the alphabet.
+Run DecodeRuns(const std::uint8_t* __restrict in, std::size_t length, std::uint8_t* __restrict out,
+               std::uint64_t shiftWord) {
+    std::size_t i = 0;
+    std::size_t o = 0;
+    for (; i + 8 <= length; i += 8, o += 6) {
+        const std::uint8_t* p = in + i;
+        const std::uint32_t a =
+            kPlaced[0][p[0]] | kPlaced[1][p[1]] | kPlaced[2][p[2]] | kPlaced[3][p[3]];
+        const std::uint32_t b =
+            kPlaced[0][p[4]] | kPlaced[1][p[5]] | kPlaced[2][p[6]] | kPlaced[3][p[7]];
+        if ((a | b) & kBadGroup) {
+            break;
+        }
+        const std::uint64_t word = AddBytes(__builtin_bswap64(static_cast<std::uint64_t>(a) << 40 |
+                                                              static_cast<std::uint64_t>(b) << 16),
+                                            shiftWord);
+        std::memcpy(out + o, &word, 8);
+    }
+    return {i, o};
+}
+
 }  // namespace
 
 void EncodeShifted(const std::uint8_t* in, std::size_t length, char* out, Shifts shifts) {
-    const std::uint64_t shiftWord = ShiftWord(shifts);
     std::size_t i = 0;
-    // Six bytes (an even count, so the parity pattern repeats) give eight characters.
-    for (; i + 8 <= length; i += 6, out += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + i, 8);
-        const std::uint64_t bits = __builtin_bswap64(AddBytes(word, shiftWord));
-        const std::uint64_t chars =
-            static_cast<std::uint64_t>(kEncodePairs[(bits >> 52) & 0xFFF]) |
-            static_cast<std::uint64_t>(kEncodePairs[(bits >> 40) & 0xFFF]) << 16 |
-            static_cast<std::uint64_t>(kEncodePairs[(bits >> 28) & 0xFFF]) << 32 |
-            static_cast<std::uint64_t>(kEncodePairs[(bits >> 16) & 0xFFF]) << 48;
-        std::memcpy(out, &chars, 8);
+    if (HasAvx2()) {
+        const Run run = EncodeRunsAvx2(in, length, out, shifts);
+        i = run.taken;
+        out += run.written;
     }
+    const std::size_t taken = EncodeRuns(in + i, length - i, out, ShiftWord(shifts));
+    i += taken;
+    out += taken / 3 * 4;
     for (; i < length; i += 3, out += 4) {
         const std::size_t left = length - i;
         const std::uint32_t b0 = ShiftByte(in[i], i, shifts);
@@ -133,26 +182,17 @@ std::optional<std::size_t> DecodeShifted(std::string_view text, std::uint8_t* ou
     };
 
     for (;;) {
-        // Fast path: eight alphabet characters give six bytes (an even count, so the
-        // parity pattern of the shift repeats). Writes eight bytes; out has the slack.
-        // In Skip mode o may have fallen behind to any count, so the fast path runs only
-        // while the parity of o is that of a whole number of words.
-        while (i + 8 <= length && (o % 2 == 0)) {
-            const std::uint8_t* p = in + i;
-            const std::uint32_t a =
-                kPlaced[0][p[0]] | kPlaced[1][p[1]] | kPlaced[2][p[2]] | kPlaced[3][p[3]];
-            const std::uint32_t b =
-                kPlaced[0][p[4]] | kPlaced[1][p[5]] | kPlaced[2][p[6]] | kPlaced[3][p[7]];
-            if ((a | b) & kBadGroup) {
-                break;
+        // In Skip mode o may have fallen behind to any count; the runs need an even one
+        // so that the parity pattern of the shift repeats.
+        if (o % 2 == 0) {
+            if (HasAvx2()) {
+                const Run run = DecodeRunsAvx2(in + i, length - i, out + o, shifts);
+                i += run.taken;
+                o += run.written;
             }
-            const std::uint64_t word =
-                AddBytes(__builtin_bswap64(static_cast<std::uint64_t>(a) << 40 |
-                                           static_cast<std::uint64_t>(b) << 16),
-                         shiftWord);
-            std::memcpy(out + o, &word, 8);
-            i += 8;
-            o += 6;
+            const Run run = DecodeRuns(in + i, length - i, out + o, shiftWord);
+            i += run.taken;
+            o += run.written;
         }
         // One character at a time until a group of four is complete again.
         bool groupDone = false;

@@ -106,6 +106,36 @@ TEST(Base64, LongTextBrokenIntoLinesDecodesWholeOnlyWhenSkipping) {
     EXPECT_EQ(Base64Decode(broken), bytes.substr(0, 57));
 }
 
+// Long enough for the wide paths: every byte value outside the alphabet, at positions
+// across several blocks, ends the stopping decoder there and is skipped or refused by
+// the other.
+TEST(Base64, EveryCharacterOutsideTheAlphabetAtEveryPlaceOfALongText) {
+    const std::string bytes = RandomBytes(150, 11);
+    const std::string text = Base64Encode(bytes.data(), bytes.size());
+    const ByteBuffer whole(bytes.begin(), bytes.end());
+    for (int value = 0; value < 256; ++value) {
+        const char c = static_cast<char>(value);
+        if (Base64Alphabet.find(c) != std::string_view::npos) {
+            continue;
+        }
+        for (std::size_t at : {0, 1, 2, 3, 31, 32, 33, 63, 64, 65, 66, 67, 130, 199}) {
+            std::string broken = text;
+            broken.insert(at, 1, c);
+            constexpr std::size_t kPartial[] = {0, 0, 1, 2};  // bytes of an open group
+            const std::size_t kept = at / 4 * 3 + kPartial[at % 4];
+            ASSERT_EQ(Base64Decode(broken), bytes.substr(0, kept)) << value << " at " << at;
+            const ByteBuffer skipping = dataWithBase64EncodedString(broken);
+            if (c == '=') {
+                ASSERT_EQ(skipping, ByteBuffer(whole.begin(), whole.begin() + kept)) << at;
+            } else if (value >= 128) {
+                ASSERT_TRUE(skipping.empty()) << value << " at " << at;
+            } else {
+                ASSERT_EQ(skipping, whole) << value << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(TextCodec, EncodesByTheShiftsThenBase64) {
     // 'A' + 7 = 'H', 'B' - 3 = '?'; parity restarts with every text.
     EXPECT_EQ(EncodeRequest("AB"), "SD8=");
