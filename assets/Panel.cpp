@@ -160,7 +160,7 @@ void DrawIcon(Canvas& c, Icon icon, float cx, float cy, float s, Colour ink) {
             for (int i = 0; i < 3; ++i) {
                 const float a = Radians(-90.0f + 120.0f * i);
                 Fill(c, b,
-                     Circle(cx + s * 0.42f * std::cos(a), cy + s * 0.42f * std::sin(a), s * 0.3f),
+                     Circle(cx + s * 0.5f * std::cos(a), cy + s * 0.5f * std::sin(a), s * 0.38f),
                      Solid(Mix(ThemeColour(themes[i]), ink, 0.15f)));
             }
             break;

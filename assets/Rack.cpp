@@ -146,8 +146,8 @@ void CutLcdWindow(Canvas& c, Rect lcd) {
             const float inside = std::clamp(0.5f - d, 0.0f, 1.0f);
             // Keep a soft inner shadow along the top and left edges of the glass.
             const float depthTop = std::clamp(1.0f - (y + 0.5f - hole.y) / 9.0f, 0.0f, 1.0f);
-            const float depthLeft = std::clamp(1.0f - (x + 0.5f - hole.x) / 6.0f, 0.0f, 1.0f);
-            const float shade = std::max(depthTop * 0.55f, depthLeft * 0.35f);
+            const float depthLeft = std::clamp(1.0f - (x + 0.5f - hole.x) / 3.0f, 0.0f, 1.0f);
+            const float shade = std::max(depthTop * 0.55f, depthLeft * 0.2f);
             mask.Set(x, y, Rgb(0, 0, 0, 1.0f - inside * (1.0f - shade)));
         }
     }
