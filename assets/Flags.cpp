@@ -21,6 +21,7 @@ namespace {
 //   d2 C D x y r disc, C above and D below   o C x y r w   ring
 //   s C x y r    five-pointed star    m C x y r     diamond
 //   t C depth    triangle from the hoist   tr C depth   the same from the fly
+//   tri C x y x y x y  any triangle, corners clockwise
 //   n C w        Nordic cross         p C w len     centred cross   x C w   saltire
 //   dl C / dr C  the lower triangle under the descending / rising diagonal
 //   db C w / da C w  a band along the descending / rising diagonal
@@ -265,6 +266,33 @@ const std::map<std::string, std::string>& Designs() {
         {"ZM",
          "G|r R 0.7 0.35 0.1 0.65|r K 0.8 0.35 0.1 0.65|r O 0.9 0.35 0.1 0.65|d O 0.85 0.2 0.08"},
         {"ZW", "h GYRKRYG|t W 0.4|s R 0.13 0.5 0.11"},
+        {"AG",
+         "R|tri K 0 0 1 0 0.5 1|tri B 0.17 0.33 0.83 0.33 0.5 1|tri W 0.27 0.55 0.73 0.55 0.5 1|d "
+         "Y 0.5 0.2 0.1"},
+        {"AS", "N|tr R 1|tr W 0.92|d O 0.7 0.5 0.1"},
+        {"BA", "B|tri Y 0.28 0 0.72 0 0.72 1"},
+        {"BN", "Y|db W 0.16|db K 0.09|d R 0.5 0.5 0.15"},
+        {"BT", "Y|dr O|d W 0.5 0.5 0.15"},
+        {"CX", "G|dl B|d Y 0.5 0.5 0.13|s W 0.2 0.72 0.07"},
+        {"GD",
+         "R|r G 0.08 0.12 0.84 0.76|tri Y 0.08 0.12 0.92 0.12 0.5 0.5|tri Y 0.5 0.5 0.92 0.88 0.08 "
+         "0.88|d R 0.5 0.5 0.1"},
+        {"GU", "N|r R 0 0 1 0.06|r R 0 0.94 1 0.06|m S 0.5 0.5 0.3"},
+        {"IO", "h WBWBWBWBWB|uc"},
+        {"KN", "G|dr R|da Y 0.32|da K 0.2|s W 0.38 0.58 0.07|s W 0.62 0.42 0.07"},
+        {"LC",
+         "S|tri W 0.5 0.08 0.76 0.92 0.24 0.92|tri K 0.5 0.2 0.7 0.92 0.3 0.92|tri Y 0.5 0.55 0.76 "
+         "0.92 0.24 0.92"},
+        {"MH", "B|da O 0.14|da W 0.07|s W 0.2 0.28 0.13"},
+        {"NA", "B|dr G|da W 0.34|da R 0.24|d Y 0.2 0.28 0.12"},
+        {"NP",
+         "W|tri N 0.2 0 0.8 0.52 0.2 0.52|tri N 0.2 0.38 0.8 1 0.2 1|tri R 0.25 0.1 0.68 0.47 0.25 "
+         "0.47|tri R 0.25 0.48 0.68 0.94 0.25 0.94"},
+        {"SB", "B|dr G|da Y 0.08|s W 0.15 0.25 0.07"},
+        {"SC",
+         "G|tri W 0 1 1 0.33 1 0.67|tri R 0 1 0.67 0 1 0|tri R 0 1 1 0 1 0.33|tri Y 0 1 0.33 0 "
+         "0.67 0|tri B 0 1 0 0 0.33 0"},
+        {"YT", "W|d R 0.5 0.5 0.2|d B 0.5 0.5 0.12"},
     };
     return designs;
 }
@@ -428,6 +456,8 @@ struct Field {
                     return (std::abs(x - cx) / rx + std::abs(y - cy) / ry - 1) * ry * 0.8f;
                 },
                 col);
+        } else if (op == "tri") {
+            Paint(Triangle(X(arg(0)), Y(arg(1)), X(arg(2)), Y(arg(3)), X(arg(4)), Y(arg(5))), col);
         } else if (op == "t") {
             const float depth = arg(0) * f.w;
             Paint(Triangle(f.x, f.y, f.x + depth, Y(0.5f), f.x, f.y + f.h), col);
