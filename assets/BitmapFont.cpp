@@ -20,7 +20,7 @@ constexpr int kShadow = 2;  // offset of the drop shadow, right and down
 
 }  // namespace
 
-Canvas DrawBitmapFont(const Fonts& fonts, bool shadow) {
+Canvas DrawBitmapFont(const Fonts& fonts, FontLook look) {
     Canvas c(font::kPixelmixImageWidth, font::kPixelmixImageHeight, Rgb(255, 255, 255, 0));
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -61,7 +61,7 @@ Canvas DrawBitmapFont(const Fonts& fonts, bool shadow) {
                 }
             }
         };
-        if (shadow) {
+        if (look == FontLook::Shadowed) {
             plot(kShadow, Rgb(0, 0, 0, 0.75f));
         }
         plot(0, Rgb(255, 255, 255));

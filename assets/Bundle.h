@@ -19,10 +19,6 @@ Colour ThemeColour(Theme theme);  // the backlight of that theme
 
 Canvas DrawRack(const ClassLayout& layout, const Fonts& fonts);
 
-}  // namespace velmora::assets
-
-namespace velmora::assets {
-
 // The front panel's themed and plain controls. Sizes are the drawn sizes in the panel
 // tables (or twice them, for the images the box filters linearly).
 Canvas DrawLcd(const Theme* theme);  // nullptr: switched off
@@ -32,14 +28,11 @@ Canvas DrawTalk(Theme theme, const Fonts& fonts);
 Canvas DrawTalk(TalkLook look, const Fonts& fonts);
 
 enum class Icon { ChannelDown, ChannelUp, Scan, Replay, Private, Camera, Share, Colour };
-Canvas DrawButton(Icon icon, bool pressed, int size);
+enum class Face { Up, Pressed };  // the "_su" and "_giu" looks
+Canvas DrawButton(Icon icon, Face face, int size);
 
 // Fifteen cells of 192 x 192 side by side, the knob turned a step further in each.
 Canvas DrawKnobStrip();
-
-}  // namespace velmora::assets
-
-namespace velmora::assets {
 
 enum class LedLook { Off, GreenDim, Green, RedDim, Red };
 Canvas DrawLed(LedLook look);  // 16 x 16
@@ -54,7 +47,8 @@ Canvas DrawAnswerButton(const std::string& text, Colour colour, const Fonts& fon
 Canvas DrawIgnoreListIcon();                  // the ignore table's row image
 Canvas DrawSharePicture(const Fonts& fonts);  // 256 x 256, the picture of the wall post
 
-// The bitmap fonts in the engine's layout; `shadow` adds the drop shadow.
-Canvas DrawBitmapFont(const Fonts& fonts, bool shadow);
+// The bitmap fonts in the engine's layout, plain or with a drop shadow.
+enum class FontLook { Plain, Shadowed };
+Canvas DrawBitmapFont(const Fonts& fonts, FontLook look);
 
 }  // namespace velmora::assets

@@ -59,8 +59,9 @@ std::vector<Job> AllJobs(const Fonts& fonts) {
           Pair{"face", Icon::Share, 128}, Pair{"toggle_camera", Icon::Camera, 128}}) {
         const Icon icon = p.icon;
         const int size = p.size;
-        jobs.push_back(Image(p.stem + "_su.png", [=] { return DrawButton(icon, false, size); }));
-        jobs.push_back(Image(p.stem + "_giu.png", [=] { return DrawButton(icon, true, size); }));
+        jobs.push_back(Image(p.stem + "_su.png", [=] { return DrawButton(icon, Face::Up, size); }));
+        jobs.push_back(
+            Image(p.stem + "_giu.png", [=] { return DrawButton(icon, Face::Pressed, size); }));
     }
     jobs.push_back(Image("vol_sprite_2.png", [] { return DrawKnobStrip(); }));
 
@@ -89,8 +90,10 @@ std::vector<Job> AllJobs(const Fonts& fonts) {
                          [fonts] { return DrawAnswerButton("DECLINE", Rgb(180, 40, 36), fonts); }));
     jobs.push_back(Image("ign_list.png", [] { return DrawIgnoreListIcon(); }));
     jobs.push_back(Image("velmora_256.png", [fonts] { return DrawSharePicture(fonts); }));
-    jobs.push_back(Image("pixelmix.png", [fonts] { return DrawBitmapFont(fonts, false); }));
-    jobs.push_back(Image("pixelmix_ombra.png", [fonts] { return DrawBitmapFont(fonts, true); }));
+    jobs.push_back(
+        Image("pixelmix.png", [fonts] { return DrawBitmapFont(fonts, FontLook::Plain); }));
+    jobs.push_back(
+        Image("pixelmix_ombra.png", [fonts] { return DrawBitmapFont(fonts, FontLook::Shadowed); }));
 
     // One flag per file of the box's own flag table, drawn for the code that selects it.
     auto context = std::make_shared<AppContext>(Settings{}, Platform{});

@@ -274,7 +274,8 @@ Canvas DrawTalk(TalkLook look, const Fonts& fonts) {
     return c;
 }
 
-Canvas DrawButton(Icon icon, bool pressed, int size) {
+Canvas DrawButton(Icon icon, Face face, int size) {
+    const bool pressed = face == Face::Pressed;
     Canvas c(size, size);
     const float k = size / 128.0f, centre = size / 2.0f;
     Ring(c, centre, centre, 61 * k, 6 * k);

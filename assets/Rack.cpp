@@ -132,9 +132,8 @@ void DisplayWindow(Canvas& c, const ClassLayout& l) {
         });
         Fill(c, bezel, Circle(x + 8, l.ledY + 8, 8.5f), Solid(Rgb(8, 8, 10)));
     }
-    // A shade over the LCD's upper edge, so the glass sits under the window's lip.
-    const Rect lcd = l.lcd;
-    Fill(c, lcd, RoundedBox(Inflate(lcd, 3), 8), Solid(Rgb(0, 0, 0)));
+    // A black surround of the LCD's opening; CutLcdWindow keeps only its shade on the glass.
+    Fill(c, l.lcd, RoundedBox(Inflate(l.lcd, 3), 8), Solid(Rgb(0, 0, 0)));
 }
 
 void CutLcdWindow(Canvas& c, Rect lcd) {
