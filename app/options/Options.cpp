@@ -25,6 +25,17 @@ std::string TakeNonEmpty(std::string& field, std::string_view value) {
     return {};
 }
 
+std::string TakeWord(std::string& field, std::string_view value,
+                     std::initializer_list<std::string_view> words, const char* complaint) {
+    for (std::string_view word : words) {
+        if (value == word) {
+            field = value;
+            return {};
+        }
+    }
+    return complaint;
+}
+
 const std::array kRows{
     OptionRow{"server", Kind::Value, "URL", "the server script every request is posted to",
               [](Settings& s, std::string_view v) { return TakeUrl(s.serverUrl, v); },
@@ -90,6 +101,26 @@ const std::array kRows{
                   return std::string("must be a whole number from 2 to 10");
               },
               [](const Settings& s) { return std::to_string(s.channelInfoAttempts); }},
+    OptionRow{
+        "camera", Kind::Value, "auto|test|none",
+        "the cameras: the machine's, two test pictures, or none",
+        [](Settings& s, std::string_view v) {
+            return TakeWord(s.camera, v, {"auto", "test", "none"}, "must be auto, test or none");
+        },
+        [](const Settings& s) { return s.camera; }},
+    OptionRow{"microphone", Kind::Value, "auto|test|none",
+              "the microphone: the machine's, a test tone, or none",
+              [](Settings& s, std::string_view v) {
+                  return TakeWord(s.microphone, v, {"auto", "test", "none"},
+                                  "must be auto, test or none");
+              },
+              [](const Settings& s) { return s.microphone; }},
+    OptionRow{"sound-output", Kind::Value, "auto|none",
+              "where played messages sound: the default output, or nowhere",
+              [](Settings& s, std::string_view v) {
+                  return TakeWord(s.soundOutput, v, {"auto", "none"}, "must be auto or none");
+              },
+              [](const Settings& s) { return s.soundOutput; }},
     OptionRow{"headless", Kind::Switch, "", "run without a window",
               [](Settings& s, std::string_view v) {
                   s.headless = v == "1";

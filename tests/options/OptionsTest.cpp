@@ -49,10 +49,17 @@ TEST(Options, CommandLineWinsOverEnvironmentWhichWinsOverDefaults) {
 }
 
 TEST(Options, EveryValueSettingIsTakenFromTheCommandLine) {
-    ParsedOptions parsed =
-        Parse({"--interface", "wlan0", "--model", "iPod touch", "--data-dir", "/tmp/d",
-               "--bundle-dir", "/tmp/b", "--store-link", "https://127.0.0.5/x", "--social-app-id",
-               "42", "--social-token", "secret", "--headless"});
+    ParsedOptions parsed = Parse({"--interface",     "wlan0",
+                                  "--model",         "iPod touch",
+                                  "--data-dir",      "/tmp/d",
+                                  "--bundle-dir",    "/tmp/b",
+                                  "--store-link",    "https://127.0.0.5/x",
+                                  "--social-app-id", "42",
+                                  "--social-token",  "secret",
+                                  "--camera",        "test",
+                                  "--microphone",    "none",
+                                  "--sound-output",  "none",
+                                  "--headless"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.settings.interfaceName, "wlan0");
     EXPECT_EQ(parsed.settings.deviceModel, "iPod touch");
@@ -61,6 +68,9 @@ TEST(Options, EveryValueSettingIsTakenFromTheCommandLine) {
     EXPECT_EQ(parsed.settings.storeLink, "https://127.0.0.5/x");
     EXPECT_EQ(parsed.settings.socialAppId, "42");
     EXPECT_EQ(parsed.settings.socialToken, "secret");
+    EXPECT_EQ(parsed.settings.camera, "test");
+    EXPECT_EQ(parsed.settings.microphone, "none");
+    EXPECT_EQ(parsed.settings.soundOutput, "none");
     EXPECT_TRUE(parsed.settings.headless);
 }
 
@@ -85,6 +95,8 @@ TEST(Options, RefusedInputsSayWhatIsWrong) {
          {{"VELMORA_HEADLESS", "maybe"}},
          "VELMORA_HEADLESS: must be one of 1, true, yes, on, 0, false, no, off"},
         {{}, {{"VELMORA_SCREEN", "320"}}, "VELMORA_SCREEN: must be 480, 568 or 1024"},
+        {{"--camera", "front"}, {}, "--camera: must be auto, test or none"},
+        {{}, {{"VELMORA_SOUND_OUTPUT", "test"}}, "VELMORA_SOUND_OUTPUT: must be auto or none"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Parse(c.arguments, c.environment).error, c.error) << c.error;
