@@ -160,11 +160,13 @@ TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
     box.capture.StartCaptureSession();
     ASSERT_TRUE(box.PreviewMoves());
 
+    const auto begun = std::chrono::steady_clock::now();
     box.capture.StartVideoRec();
     EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::parlo));
     std::this_thread::sleep_for(1s);
     box.context.RefreshScreen = 0;
     box.capture.FermaRegistrazione();
+    const std::chrono::duration<double> held = std::chrono::steady_clock::now() - begun;
     EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::fermo));
     EXPECT_EQ(box.context.ScreenState, "Idle");
     ASSERT_TRUE(box.FramesUntil([&] { return box.context.UploadQueue->Length() == 1; }));
@@ -186,7 +188,7 @@ TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
     const testing::MovieFacts movie = Discover(first[2], box.folder);
     EXPECT_TRUE(movie.hasVideo);
     EXPECT_TRUE(movie.hasAudio);
-    EXPECT_NEAR(movie.seconds, 1.0, 0.4);
+    EXPECT_NEAR(movie.seconds, held.count(), 0.3);
 
     const auto second =
         SplitString(protocol::FieldSeparator, *box.context.UploadQueue->TakeFirst());
