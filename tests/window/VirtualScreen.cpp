@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +22,14 @@ Display* X(void* display) {
     return static_cast<Display*>(display);
 }
 
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
 
 std::optional<pid_t> Spawn(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& extraEnv,
-                           const posix_spawn_file_actions_t* actions) {
+                           const std::vector<std::string>& extraEnv, int outputFd) {
     std::vector<char*> args;
     for (const auto& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
@@ -40,9 +44,24 @@ std::optional<pid_t> Spawn(const std::vector<std::string>& argv,
         env.push_back(e.data());
     }
     env.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), env.data()) != 0) {
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) {
         return std::nullopt;
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls from here on. The child dies with the test, so a
+        // test that fails half-way leaves no X server or box behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        if (outputFd >= 0) {
+            dup2(outputFd, 1);
+            dup2(outputFd, 2);
+        }
+        execvpe(args[0], args.data(), env.data());
+        _exit(127);
     }
     return pid;
 }
@@ -69,14 +88,12 @@ VirtualScreen::VirtualScreen() {
     if (pipe(fds) != 0) {
         return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
                   "-nolisten", "tcp"},
-                 {}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+                 {}, quiet);
+    close(quiet);
     close(fds[1]);
     if (pid_) {
         pollfd waiter{fds[0], POLLIN, 0};
@@ -87,6 +104,9 @@ VirtualScreen::VirtualScreen() {
         }
         if (!number.empty()) {
             name_ = ":" + number;
+            // A window can go between listing it and asking about it; Xlib's own handler
+            // would end the test process for that.
+            XSetErrorHandler(IgnoreError);
             display_ = XOpenDisplay(name_.c_str());
         }
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <spawn.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -10,10 +9,10 @@
 
 namespace velmora::testing {
 
-// Starts argv[0] (looked up in PATH) with extraEnv before this process's environment.
+// Starts argv[0] (looked up in PATH) with extraEnv before this process's environment,
+// its output to outputFd when one is given. The child is killed when this process ends.
 std::optional<pid_t> Spawn(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& extraEnv,
-                           const posix_spawn_file_actions_t* actions = nullptr);
+                           const std::vector<std::string>& extraEnv, int outputFd = -1);
 // Waits a bounded time for the child; its exit status (128 + signal when killed), or
 // none when it is still running.
 std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds limit);
