@@ -38,8 +38,9 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
 
 UntitledViewController::~UntitledViewController() {
     setInactive();
-    polling_.reset();
+    // LED words still queued, and those the polling thread's teardown drains, go nowhere.
     leds_->Detach();
+    polling_.reset();
     if (context_.serviceController == this) {
         context_.serviceController = nullptr;
     }
