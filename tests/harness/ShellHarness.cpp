@@ -33,10 +33,7 @@ ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
       runLoop(std::make_shared<platform::RunLoop>()),
       engine(std::make_shared<platform::Engine>(platform::EngineConfig{
           settings.bundleDir, InFolder(settings, dataDir).dataDir, log, nullptr, nullptr})),
-      media(platform::CreateGstMediaSystem(
-          mediaOptions.value_or(platform::MediaOptionsFromSettings(
-              settings.camera, settings.microphone, settings.soundOutput)),
-          log)),
+      media(mediaOptions ? platform::CreateGstMediaSystem(*mediaOptions, log) : nullptr),
       context(InFolder(settings, dataDir),
               Platform{log, runLoop, DeviceFor(settings), engine,
                        std::make_shared<platform::CurlHttpClient>(), media}),

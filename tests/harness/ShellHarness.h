@@ -22,7 +22,8 @@ namespace velmora::testing {
 // that plays the main thread.
 class ShellHarness {
   public:
-    // The media system follows the settings unless the test picks its options.
+    // A box has a media system only when the test picks its options: GStreamer's threads
+    // synchronise in ways ThreadSanitizer cannot see, so tests labelled threads go without.
     explicit ShellHarness(AppObjectCalls appObject = {}, Settings settings = {},
                           std::optional<platform::GstMediaOptions> media = std::nullopt);
     ~ShellHarness();
