@@ -155,6 +155,7 @@ std::optional<std::size_t> DecodeShifted(std::string_view text, std::uint8_t* ou
     const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t length = text.size();
     const std::uint64_t shiftWord = ShiftWord(shifts);
+    const bool shifted = shiftWord != 0;
     std::size_t i = 0;
     std::size_t o = 0;
     std::uint32_t group = 0;
@@ -182,9 +183,9 @@ std::optional<std::size_t> DecodeShifted(std::string_view text, std::uint8_t* ou
     };
 
     for (;;) {
-        // In Skip mode o may have fallen behind to any count; the runs need an even one
-        // so that the parity pattern of the shift repeats.
-        if (o % 2 == 0) {
+        // After a group finished one character at a time o may be odd; a shift's parity
+        // pattern then no longer lines up with the runs' words.
+        if (o % 2 == 0 || !shifted) {
             if (HasAvx2()) {
                 const Run run = DecodeRunsAvx2(in + i, length - i, out + o, shifts);
                 i += run.taken;
