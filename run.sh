@@ -9,7 +9,7 @@ if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build build --target velmora velmora-devserver
-build/tools/devserver/velmora-devserver --host 127.0.0.1 --port 8080 &
+build/tools/devserver/velmora-devserver --host 127.0.0.1 --port 8080 --bundle-dir build/bundle &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 build/app/velmora "$@"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BundleFolder.h"
 #include "app/MainLoop.h"
 #include "app/Shell.h"
 #include "app/options/Options.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
     if (!parsed.error.empty()) {
         std::cerr << "velmora: " << parsed.error << "\n(velmora --help lists the settings)\n";
         return 2;
+    }
+    if (parsed.settings.bundleDir.empty()) {
+        parsed.settings.bundleDir = velmora::BundleBesideProgram(velmora::ProgramFolder());
     }
     int status = velmora::Run(parsed.settings, signals);
     // Releases what SDL keeps beyond its subsystems (the desktop bus connection).
