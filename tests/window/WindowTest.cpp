@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "tests/engine/Fixtures.h"
 #include "tests/window/VirtualScreen.h"
@@ -13,6 +15,24 @@ using namespace std::chrono_literals;
 
 // For the sanitizer builds: leaks of system libraries the program cannot free.
 const std::string kLeakSuppressions = "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS;
+
+// Start-up creates the settings file; AppEnd writes it anew (a new file renamed over the
+// old one), so a changed inode shows that the program ended through AppEnd.
+std::optional<ino_t> SettingsFileIn(const TempDir& dataDir) {
+    struct stat info;
+    if (stat((dataDir / "velmora.hlv").c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_ino;
+}
+
+std::optional<ino_t> SettingsFileOfStartUpIn(const TempDir& dataDir) {
+    auto end = std::chrono::steady_clock::now() + 15s;
+    while (!SettingsFileIn(dataDir) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+    }
+    return SettingsFileIn(dataDir);
+}
 
 class WindowedBox : public ::testing::Test {
   protected:
@@ -35,7 +55,7 @@ class WindowedBox : public ::testing::Test {
     TempDir dataDir;
 };
 
-TEST_F(WindowedBox, ShowsAWindowOfTheScreenClassAndClosingItEndsTheProgram) {
+TEST_F(WindowedBox, ShowsAWindowOfTheScreenClassAndClosingItEndsTheProgramThroughAppEnd) {
     struct Case {
         const char* screenClass;
         int width;
@@ -51,6 +71,8 @@ TEST_F(WindowedBox, ShowsAWindowOfTheScreenClassAndClosingItEndsTheProgram) {
         EXPECT_EQ(size->width, c.width);
         EXPECT_EQ(size->height, c.height);
 
+        auto startUpFile = SettingsFileOfStartUpIn(dataDir);
+        ASSERT_TRUE(startUpFile.has_value());
         screen.AskToClose(*window);
         auto exit = WaitExit(box, 15s);
         if (!exit) {
@@ -58,12 +80,15 @@ TEST_F(WindowedBox, ShowsAWindowOfTheScreenClassAndClosingItEndsTheProgram) {
         }
         ASSERT_TRUE(exit.has_value()) << "the program did not end when its window was closed";
         EXPECT_EQ(*exit, 0);
+        EXPECT_NE(SettingsFileIn(dataDir), startUpFile) << "AppEnd did not write the settings";
     }
 }
 
 TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     pid_t box = StartBox("480");
     ASSERT_TRUE(screen.FindWindow("Velmora", 15s).has_value());
+    auto startUpFile = SettingsFileOfStartUpIn(dataDir);
+    ASSERT_TRUE(startUpFile.has_value());
     kill(box, SIGTERM);
     auto exit = WaitExit(box, 15s);
     if (!exit) {
@@ -71,16 +96,19 @@ TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     }
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0);
+    EXPECT_NE(SettingsFileIn(dataDir), startUpFile) << "AppEnd did not write the settings";
 }
 
-TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigterm) {
+TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigtermEndsItThroughAppEnd) {
     TempDir dataDir;
     auto box =
         Spawn({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELMORA_PROGRAM, "--headless",
                "--data-dir", dataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
-              {});
+              {kLeakSuppressions});
     ASSERT_TRUE(box.has_value());
-    EXPECT_FALSE(WaitExit(*box, 1500ms).has_value()) << "the box ended by itself";
+    auto startUpFile = SettingsFileOfStartUpIn(dataDir);
+    ASSERT_TRUE(startUpFile.has_value());
+    EXPECT_FALSE(WaitExit(*box, 1000ms).has_value()) << "the box ended by itself";
     kill(*box, SIGTERM);
     auto exit = WaitExit(*box, 15s);
     if (!exit) {
@@ -88,6 +116,7 @@ TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigterm) {
     }
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0);
+    EXPECT_NE(SettingsFileIn(dataDir), startUpFile) << "AppEnd did not write the settings";
 }
 
 }  // namespace
