@@ -196,6 +196,43 @@ TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
     EXPECT_EQ(second[1], "12");
 }
 
+TEST(Capture, OnlyARecordingThatFinishedIsQueuedAndItsFileGoes) {
+    struct Case {
+        const char* name;
+        std::optional<platform::RecordingError> error;
+        bool fileThere;
+        bool queued;
+    };
+    using Reason = platform::RecordingStopReason;
+    const Case cases[] = {
+        {"stopped by talk", std::nullopt, true, true},
+        {"at a limit", platform::RecordingError{Reason::maximumDurationReached, "", true}, true,
+         true},
+        {"saying nothing on success", platform::RecordingError{Reason::failed, "", std::nullopt},
+         true, true},
+        {"failed", platform::RecordingError{Reason::failed, "", false}, true, false},
+        {"file missing", std::nullopt, false, false},
+    };
+    VideoBox box(Devices(DeviceChoice::none, DeviceChoice::none));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string path = box.folder.PathOf("temp_invio.mov");
+        if (test.fileThere) {
+            std::ofstream(path) << "movie";
+        }
+        RecordingFinished finished(box.context);
+        finished.DidFinishRecording(path, test.error);
+        const auto command = box.context.UploadQueue->TakeFirst();
+        EXPECT_EQ(command.has_value(), test.queued);
+        if (command) {
+            EXPECT_EQ(SplitString(protocol::FieldSeparator, *command)[2], Base64Encode("movie", 5));
+        }
+        // A failed recording stays until the next one removes it.
+        EXPECT_EQ(std::filesystem::exists(path), test.fileThere && !test.queued);
+        std::filesystem::remove(path);
+    }
+}
+
 TEST(Capture, HoldingTalkPastTheLimitGivesTenSecondsQueuedAtTheLimit) {
     VideoBox box;
     box.capture.StartCaptureSession();
