@@ -35,10 +35,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       renderer_(config_.renderer ? config_.renderer : std::make_shared<NullRenderer>()),
       audio_(config_.audio ? config_.audio : std::make_shared<NullAudio>()),
-      writeFolder_(config_.writeDir, config_.log) {
-    geometry_ = {scene_.virtualWidth, scene_.virtualHeight, static_cast<int>(scene_.virtualWidth),
-                 static_cast<int>(scene_.virtualHeight)};
-}
+      writeFolder_(config_.writeDir, config_.log) {}
 
 // A batch of files decoded ahead. Workers take indexes in order and fulfil the matching
 // promise; they touch nothing but the batch, which they share.
@@ -769,18 +766,26 @@ int Engine::GetVirtualButtonState(int index) const {
 // Pointer input.
 
 float Engine::ToVirtualX(int x) const {
-    const float pixelsPerPoint = geometry_.pixelWidth / geometry_.pointWidth;
-    const float scale = std::min(geometry_.pixelWidth / scene_.virtualWidth,
-                                 geometry_.pixelHeight / scene_.virtualHeight);
-    const float offset = (geometry_.pixelWidth - scene_.virtualWidth * scale) / 2;
+    if (!geometry_) {
+        return static_cast<float>(x);
+    }
+    const ViewGeometry& g = *geometry_;
+    const float pixelsPerPoint = g.pixelWidth / g.pointWidth;
+    const float scale =
+        std::min(g.pixelWidth / scene_.virtualWidth, g.pixelHeight / scene_.virtualHeight);
+    const float offset = (g.pixelWidth - scene_.virtualWidth * scale) / 2;
     return (x * pixelsPerPoint - offset) / scale;
 }
 
 float Engine::ToVirtualY(int y) const {
-    const float pixelsPerPoint = geometry_.pixelHeight / geometry_.pointHeight;
-    const float scale = std::min(geometry_.pixelWidth / scene_.virtualWidth,
-                                 geometry_.pixelHeight / scene_.virtualHeight);
-    const float offset = (geometry_.pixelHeight - scene_.virtualHeight * scale) / 2;
+    if (!geometry_) {
+        return static_cast<float>(y);
+    }
+    const ViewGeometry& g = *geometry_;
+    const float pixelsPerPoint = g.pixelHeight / g.pointHeight;
+    const float scale =
+        std::min(g.pixelWidth / scene_.virtualWidth, g.pixelHeight / scene_.virtualHeight);
+    const float offset = (g.pixelHeight - scene_.virtualHeight * scale) / 2;
     return (y * pixelsPerPoint - offset) / scale;
 }
 

@@ -33,6 +33,7 @@ struct EngineConfig {
 // the virtual screen is letterboxed (scaled evenly to fit, centred); the engine takes
 // the letterbox off and divides by its scale to get virtual units. With the window's
 // pixels equal to the virtual resolution, a point is virtualWidth / screenLong pixels.
+// Before InitEngine a view point is one virtual unit.
 struct ViewGeometry {
     float pointWidth = 0;
     float pointHeight = 0;
@@ -250,7 +251,7 @@ class Engine {
     std::shared_ptr<Audio> audio_;
     WriteFolder writeFolder_;
     Scene scene_;
-    ViewGeometry geometry_;
+    std::optional<ViewGeometry> geometry_;  // none before InitEngine: points are units
     std::function<void()> overlayPainter_;
 
     int nextImageId_ = 1;

@@ -258,6 +258,11 @@ TEST(EnginePointer, ViewPointsBecomeVirtualUnitsThroughTheLetterbox) {
     EngineFixture f;
     Engine& e = *f.engine;
     e.SetVirtualResolution(1136, 640);
+    e.OnTouchBegan(9, 700, 600);  // before InitEngine a point is a unit
+    e.OnTouchEnded(9, 700, 600);
+    e.Sync();
+    EXPECT_FLOAT_EQ(e.GetPointerX(), 700);
+    EXPECT_FLOAT_EQ(e.GetPointerY(), 600);
     // A window of 568 x 400 points drawn at 1136 x 800 pixels: the 1136 x 640 screen is
     // centred with 80 pixels above and below.
     e.InitEngine({568, 400, 1136, 800});
