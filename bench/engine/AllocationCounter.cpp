@@ -35,7 +35,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace velmora::bench {
 
-std::optional<std::size_t> AllocationCount() {
+std::size_t AllocationCount() {
     return allocations.load();
 }
 

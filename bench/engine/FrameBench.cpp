@@ -12,17 +12,15 @@ void RunFrames(benchmark::State& state, BoxScene& scene) {
         AnimateTextEffects(*scene.ctx);
         scene.engine->Sync();
     }
-    const auto before = AllocationCount();
+    const std::size_t before = AllocationCount();
     std::size_t frames = 0;
     for (auto _ : state) {
         AnimateTextEffects(*scene.ctx);
         scene.engine->Sync();
         ++frames;
     }
-    if (before) {
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(*AllocationCount() - *before) / static_cast<double>(frames);
-    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 
 // AnimateTextEffects plus Sync of the box's scene with the null renderer.
