@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace velmora {
 namespace {
@@ -36,10 +38,46 @@ std::string TakeWord(std::string& field, std::string_view value,
     return complaint;
 }
 
+// A whole number from 1 up to the field's largest value.
+template <typename Number>
+std::string TakePositive(Number& field, std::string_view value) {
+    Number number{};
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < 1) {
+        return "must be a whole number of 1 or more";
+    }
+    field = number;
+    return {};
+}
+
 const std::array kRows{
     OptionRow{"server", Kind::Value, "URL", "the server script every request is posted to",
               [](Settings& s, std::string_view v) { return TakeUrl(s.serverUrl, v); },
               [](const Settings& s) { return s.serverUrl; }},
+    OptionRow{
+        "server-connect-timeout", Kind::Value, "MS",
+        "how long connecting to the server may take, in milliseconds",
+        [](Settings& s, std::string_view v) { return TakePositive(s.serverConnectTimeoutMs, v); },
+        [](const Settings& s) { return std::to_string(s.serverConnectTimeoutMs); }},
+    OptionRow{"server-timeout", Kind::Value, "MS",
+              "how long a request that holds the frames may take, in milliseconds",
+              [](Settings& s, std::string_view v) {
+                  return TakePositive(s.serverMainThreadTimeoutMs, v);
+              },
+              [](const Settings& s) { return std::to_string(s.serverMainThreadTimeoutMs); }},
+    OptionRow{
+        "server-worker-timeout", Kind::Value, "MS",
+        "how long a background request (upload, poll) may take, in milliseconds",
+        [](Settings& s, std::string_view v) { return TakePositive(s.serverWorkerTimeoutMs, v); },
+        [](const Settings& s) { return std::to_string(s.serverWorkerTimeoutMs); }},
+    OptionRow{"server-stall", Kind::Value, "SECONDS",
+              "a request that moves less than one byte a second for this long is given up",
+              [](Settings& s, std::string_view v) { return TakePositive(s.serverStallSeconds, v); },
+              [](const Settings& s) { return std::to_string(s.serverStallSeconds); }},
+    OptionRow{
+        "server-reply-limit", Kind::Value, "BYTES", "a longer reply is taken as a failed request",
+        [](Settings& s, std::string_view v) { return TakePositive(s.serverReplyLimitBytes, v); },
+        [](const Settings& s) { return std::to_string(s.serverReplyLimitBytes); }},
     OptionRow{"web-host", Kind::Value, "URL",
               "scheme and host of the web pages (user agreement, report abuse, share picture)",
               [](Settings& s, std::string_view v) { return TakeUrl(s.webHost, v); },
@@ -86,7 +124,8 @@ const std::array kRows{
               [](Settings& s, std::string_view v) { return TakeNonEmpty(s.dataDir, v); },
               [](const Settings&) { return std::string(); }},
     OptionRow{"bundle-dir", Kind::Value, "DIR",
-              "the folder of the images, fonts and sounds (default: beside the program)",
+              "the folder of the images, fonts and sounds (default: \"bundle\" in the "
+              "program's folder or in the one above it)",
               [](Settings& s, std::string_view v) { return TakeNonEmpty(s.bundleDir, v); },
               [](const Settings&) { return std::string(); }},
     OptionRow{"channel-info-attempts", Kind::Value, "2..10",
@@ -224,6 +263,31 @@ std::string DefaultDataDir(const EnvironmentLookup& environment) {
     return {};
 }
 
+// The words as lines of at most `width` characters, each line indented; a word longer
+// than a line stands alone.
+std::string Wrapped(std::string_view words, std::string_view indent, std::size_t width) {
+    std::string text;
+    std::string line(indent);
+    std::size_t start = 0;
+    while (start < words.size()) {
+        std::size_t end = words.find(' ', start);
+        if (end == std::string_view::npos) {
+            end = words.size();
+        }
+        const std::string_view word = words.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > width) {
+            text += line + "\n";
+            line = indent;
+        }
+        if (line.size() > indent.size()) {
+            line += ' ';
+        }
+        line += word;
+        start = end + 1;
+    }
+    return text + line + "\n";
+}
+
 }  // namespace
 
 std::span<const OptionRow> OptionRows() {
@@ -279,11 +343,11 @@ std::string HelpText() {
         if (row.kind == Kind::Value) {
             text += " " + std::string(row.valueName);
         }
-        text += "  (" + EnvironmentName(row) + ")\n      " + std::string(row.help);
+        std::string help(row.help);
         if (const std::string shown = row.show(defaults); !shown.empty()) {
-            text += " (default " + shown + ")";
+            help += " (default " + shown + ")";
         }
-        text += "\n";
+        text += "  (" + EnvironmentName(row) + ")\n" + Wrapped(help, "      ", 80);
     }
     return text;
 }

@@ -49,17 +49,29 @@ TEST(Options, CommandLineWinsOverEnvironmentWhichWinsOverDefaults) {
 }
 
 TEST(Options, EveryValueSettingIsTakenFromTheCommandLine) {
-    ParsedOptions parsed = Parse({"--interface",     "wlan0",
-                                  "--model",         "iPod touch",
-                                  "--data-dir",      "/tmp/d",
-                                  "--bundle-dir",    "/tmp/b",
-                                  "--store-link",    "https://127.0.0.5/x",
-                                  "--social-app-id", "42",
-                                  "--social-token",  "secret",
-                                  "--camera",        "test",
-                                  "--microphone",    "none",
-                                  "--sound-output",  "none",
-                                  "--headless"});
+    const std::vector<std::pair<std::string, std::string>> given{
+        {"--interface", "wlan0"},
+        {"--model", "iPod touch"},
+        {"--data-dir", "/tmp/d"},
+        {"--bundle-dir", "/tmp/b"},
+        {"--store-link", "https://127.0.0.5/x"},
+        {"--social-app-id", "42"},
+        {"--social-token", "secret"},
+        {"--camera", "test"},
+        {"--microphone", "none"},
+        {"--sound-output", "none"},
+        {"--server-connect-timeout", "250"},
+        {"--server-timeout", "900"},
+        {"--server-worker-timeout", "60000"},
+        {"--server-stall", "3"},
+        {"--server-reply-limit", "4096"},
+    };
+    std::vector<std::string> arguments{"--headless"};
+    for (const auto& [option, value] : given) {
+        arguments.push_back(option);
+        arguments.push_back(value);
+    }
+    ParsedOptions parsed = Parse(arguments);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.settings.interfaceName, "wlan0");
     EXPECT_EQ(parsed.settings.deviceModel, "iPod touch");
@@ -72,6 +84,11 @@ TEST(Options, EveryValueSettingIsTakenFromTheCommandLine) {
     EXPECT_EQ(parsed.settings.microphone, "none");
     EXPECT_EQ(parsed.settings.soundOutput, "none");
     EXPECT_TRUE(parsed.settings.headless);
+    EXPECT_EQ(parsed.settings.serverConnectTimeoutMs, 250);
+    EXPECT_EQ(parsed.settings.serverMainThreadTimeoutMs, 900);
+    EXPECT_EQ(parsed.settings.serverWorkerTimeoutMs, 60000);
+    EXPECT_EQ(parsed.settings.serverStallSeconds, 3);
+    EXPECT_EQ(parsed.settings.serverReplyLimitBytes, 4096u);
 }
 
 TEST(Options, RefusedInputsSayWhatIsWrong) {
@@ -88,6 +105,11 @@ TEST(Options, RefusedInputsSayWhatIsWrong) {
         {{"--headless=1"}, {}, "--headless takes no value"},
         {{"--server", "127.0.0.1/x.php"}, {}, "--server: must be an http:// or https:// address"},
         {{"--data-dir="}, {}, "--data-dir: must not be empty"},
+        {{"--server-timeout", "0"}, {}, "--server-timeout: must be a whole number of 1 or more"},
+        {{"--server-stall=3s"}, {}, "--server-stall: must be a whole number of 1 or more"},
+        {{"--server-reply-limit", "-1"},
+         {},
+         "--server-reply-limit: must be a whole number of 1 or more"},
         {{"--channel-info-attempts", "1"},
          {},
          "--channel-info-attempts: must be a whole number from 2 to 10"},
@@ -123,7 +145,12 @@ TEST(Options, HelpListsEveryOptionWithItsVariableAndDefault) {
         EXPECT_NE(help.find(EnvironmentName(row)), std::string::npos) << row.name;
     }
     EXPECT_NE(help.find("--screen 480|568|1024  (VELMORA_SCREEN)"), std::string::npos);
-    EXPECT_NE(help.find("(default " + Settings{}.serverUrl + ")"), std::string::npos);
+    EXPECT_NE(help.find("(default\n      " + Settings{}.serverUrl + ")"), std::string::npos);
+    std::size_t lineStart = 0;
+    for (std::size_t end; (end = help.find('\n', lineStart)) != std::string::npos;
+         lineStart = end + 1) {
+        EXPECT_LE(end - lineStart, 80u) << help.substr(lineStart, end - lineStart);
+    }
     EXPECT_NE(help.find("--web-host URL  (VELMORA_WEB_HOST)"), std::string::npos);
 }
 
