@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "tests/engine/Fixtures.h"
@@ -44,11 +48,21 @@ class WindowedBox : public ::testing::Test {
     }
 
     pid_t StartBox(const std::string& screenClass) {
-        auto pid = Spawn({VELMORA_PROGRAM, "--screen", screenClass, "--data-dir",
-                          dataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
-                         {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy", kLeakSuppressions});
+        int output =
+            open((dataDir / "box.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        auto pid =
+            Spawn({VELMORA_PROGRAM, "--screen", screenClass, "--data-dir", dataDir.Path().string(),
+                   "--server", "http://127.0.0.1:9/none"},
+                  {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy", kLeakSuppressions}, output);
+        close(output);
         EXPECT_TRUE(pid.has_value());
         return pid.value_or(-1);
+    }
+
+    // What the program wrote on its standard output and error, for a failure's message.
+    std::string BoxOutput() const {
+        std::ifstream in(dataDir / "box.log");
+        return "\nprogram output:\n" + std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     VirtualScreen screen;
@@ -65,7 +79,7 @@ TEST_F(WindowedBox, ShowsAWindowOfTheScreenClassAndClosingItEndsTheProgramThroug
         SCOPED_TRACE(c.screenClass);
         pid_t box = StartBox(c.screenClass);
         auto window = screen.FindWindow("Velmora", 15s);
-        ASSERT_TRUE(window.has_value()) << "no window titled Velmora appeared";
+        ASSERT_TRUE(window.has_value()) << "no window titled Velmora appeared" << BoxOutput();
         auto size = screen.WindowSize(*window);
         ASSERT_TRUE(size.has_value());
         EXPECT_EQ(size->width, c.width);
@@ -78,15 +92,16 @@ TEST_F(WindowedBox, ShowsAWindowOfTheScreenClassAndClosingItEndsTheProgramThroug
         if (!exit) {
             Stop(box);
         }
-        ASSERT_TRUE(exit.has_value()) << "the program did not end when its window was closed";
-        EXPECT_EQ(*exit, 0);
+        ASSERT_TRUE(exit.has_value())
+            << "the program did not end when its window was closed" << BoxOutput();
+        EXPECT_EQ(*exit, 0) << BoxOutput();
         EXPECT_NE(SettingsFileIn(dataDir), startUpFile) << "AppEnd did not write the settings";
     }
 }
 
 TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     pid_t box = StartBox("480");
-    ASSERT_TRUE(screen.FindWindow("Velmora", 15s).has_value());
+    ASSERT_TRUE(screen.FindWindow("Velmora", 15s).has_value()) << BoxOutput();
     auto startUpFile = SettingsFileOfStartUpIn(dataDir);
     ASSERT_TRUE(startUpFile.has_value());
     kill(box, SIGTERM);
@@ -94,8 +109,8 @@ TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     if (!exit) {
         Stop(box);
     }
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_EQ(*exit, 0);
+    ASSERT_TRUE(exit.has_value()) << BoxOutput();
+    EXPECT_EQ(*exit, 0) << BoxOutput();
     EXPECT_NE(SettingsFileIn(dataDir), startUpFile) << "AppEnd did not write the settings";
 }
 
