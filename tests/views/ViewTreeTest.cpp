@@ -97,6 +97,25 @@ TEST(ViewTree, TypingReachesOnlyTheEditingField) {
     EXPECT_EQ(chat->text, "ciao caff");
 }
 
+TEST(ViewTree, TheClearButtonEmptiesOnlyAFieldBeingEdited) {
+    ViewTree tree(1024, 768);
+    auto field = Field(50, {435, 335, 300, 25});
+    field->showsClearButtonWhileEditing = true;
+    field->text = "ciao";
+    tree.MainView().AddSubview(field);
+    Rect clear = field->ClearButtonRect().Offset(field->frame.x, field->frame.y);
+    Point onClear{clear.x + clear.width / 2, clear.y + clear.height / 2};
+
+    tree.Touch(TouchPhase::Began, onClear);
+    tree.Touch(TouchPhase::Ended, onClear);
+    EXPECT_EQ(field->text, "ciao") << "the first tap only begins editing";
+    ASSERT_TRUE(field->IsEditing());
+    tree.Touch(TouchPhase::Began, onClear);
+    tree.Touch(TouchPhase::Ended, onClear);
+    EXPECT_EQ(field->text, "");
+    EXPECT_TRUE(field->IsEditing());
+}
+
 TEST(ViewTree, TouchesGoToTheViewThatTakesThemElseToTheMainView) {
     ViewTree tree(1024, 768);
     auto preview = Tagged(233, {75, 41, 305, 274});  // a container takes no touches
