@@ -50,12 +50,14 @@ TEST(LinuxDevice, NamedInterfaceElseFirstOtherByNameWithAHardwareAddress) {
     }
 }
 
-TEST(LinuxDevice, ScreenClassGivesPortraitSizeInPoints) {
-    EXPECT_EQ(ScreenSizeForClass(480).width, 320);
-    EXPECT_EQ(ScreenSizeForClass(480).height, 480);
-    EXPECT_EQ(ScreenSizeForClass(568).height, 568);
-    EXPECT_EQ(ScreenSizeForClass(1024).width, 768);
-    EXPECT_EQ(ScreenSizeForClass(1024).height, 1024);
+TEST(LinuxDevice, ScreenClassGivesThePortraitSizeInPoints) {
+    const std::vector<std::pair<int, ScreenSize>> cases{
+        {480, {320, 480}}, {568, {320, 568}}, {1024, {768, 1024}}};
+    for (const auto& [screenClass, size] : cases) {
+        const ScreenSize screen = LinuxDevice("en0", "m", screenClass).MainScreenSize();
+        EXPECT_EQ(screen.width, size.width) << screenClass;
+        EXPECT_EQ(screen.height, size.height) << screenClass;
+    }
 }
 
 std::string ReadLine(const std::filesystem::path& path) {

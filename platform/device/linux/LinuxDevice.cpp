@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/views/ScreenGeometry.h"
+
 namespace velmora::platform {
 namespace {
 
@@ -22,6 +24,10 @@ HardwareAddressResult AddressOf(const LinkEntry& entry) {
     HardwareAddress address{};
     std::copy(entry.address.begin(), entry.address.end(), address.begin());
     return {address, AddressFailure::NoInterface};
+}
+
+ScreenSize PortraitSize(const ScreenGeometry& geometry) {
+    return {static_cast<double>(geometry.shortSide), static_cast<double>(geometry.longSide)};
 }
 
 }  // namespace
@@ -43,21 +49,10 @@ HardwareAddressResult ChooseHardwareAddress(std::vector<LinkEntry> entries,
     return Failed(AddressFailure::NoInterface);
 }
 
-ScreenSize ScreenSizeForClass(int screenClass) {
-    switch (screenClass) {
-        case 480:
-            return {320, 480};
-        case 568:
-            return {320, 568};
-        default:
-            return {768, 1024};
-    }
-}
-
 LinuxDevice::LinuxDevice(std::string interfaceName, std::string model, int screenClass)
     : interfaceName_(std::move(interfaceName)),
       model_(std::move(model)),
-      screen_(ScreenSizeForClass(screenClass)) {}
+      screen_(PortraitSize(GeometryForScreenClass(screenClass))) {}
 
 HardwareAddressResult LinuxDevice::ReadHardwareAddress() {
     ifaddrs* list = nullptr;

@@ -20,9 +20,6 @@ struct LinkEntry {
 HardwareAddressResult ChooseHardwareAddress(std::vector<LinkEntry> entries,
                                             std::string_view wanted);
 
-// The main screen of a screen class (480, 568, anything else is the larger class).
-ScreenSize ScreenSizeForClass(int screenClass);
-
 // The machine's network interfaces (getifaddrs, AF_PACKET); the model name and the
 // screen class come from the settings.
 class LinuxDevice final : public Device {
