@@ -7,6 +7,17 @@ if(VELMORA_SANITIZER)
     add_link_options(-fsanitize=${VELMORA_SANITIZER})
 endif()
 
+# Fuzz builds instrument every library for libFuzzer and add the targets of fuzz/.
+option(VELMORA_FUZZ "Build the fuzz targets (clang only)" OFF)
+if(VELMORA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VELMORA_FUZZ needs clang's libFuzzer")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(velmora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()

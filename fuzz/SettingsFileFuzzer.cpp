@@ -1,0 +1,143 @@
+// Any bytes in the settings file are read without fault through the engine's file
+// operations, every value as stored (a channel the box may not start on gives 1), the
+// file left as it was, and a write after it gives the file's own layout back.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/settings/SettingsFile.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Check(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
+// A folder for the whole run, removed at exit.
+class RunFolder {
+  public:
+    RunFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
+        Check(::mkdtemp(pattern.data()) != nullptr);
+        path_ = pattern;
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+Bytes ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    Check(out.good());
+}
+
+// The settings as the file layout stores them: little-endian 4-byte integers, the
+// nickname up to its NUL; a value cut short reads as 0 and ends the file.
+struct Stored {
+    int channel = 0;
+    int colourTheme = 0;
+    std::string nickname;
+    int eula = 0;
+};
+
+Stored Parse(const Bytes& bytes) {
+    Stored stored;
+    std::size_t at = 0;
+    auto integer = [&] {
+        if (bytes.size() - at < 4) {
+            at = bytes.size();
+            return 0;
+        }
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value |= static_cast<std::uint32_t>(bytes[at++]) << (8 * i);
+        }
+        return static_cast<int>(static_cast<std::int32_t>(value));
+    };
+    stored.channel = integer();
+    stored.colourTheme = integer();
+    while (at < bytes.size() && bytes[at] != 0) {
+        stored.nickname.push_back(static_cast<char>(bytes[at++]));
+    }
+    if (at < bytes.size()) {
+        ++at;
+    }
+    stored.eula = integer();
+    return stored;
+}
+
+Bytes Layout(int channel, int colourTheme, const std::string& nickname, bool eula) {
+    Bytes bytes;
+    auto integer = [&](int value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+        }
+    };
+    integer(channel);
+    integer(colourTheme);
+    bytes.insert(bytes.end(), nickname.begin(), nickname.end());
+    bytes.push_back(0);
+    integer(eula ? 1 : 0);
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const RunFolder folder;
+    const std::string dataDir = folder / "data";
+    std::filesystem::create_directories(dataDir);
+    const std::string path = dataDir + "/" + std::string(velmora::kSettingsFileName);
+    WriteAll(path, data, size);
+
+    auto log = std::make_shared<velmora::platform::CapturedLog>();
+    velmora::AppContext context{
+        velmora::Settings{},
+        velmora::Platform{
+            log, nullptr, nullptr,
+            std::make_shared<velmora::platform::Engine>(velmora::platform::EngineConfig{
+                folder / "bundle", dataDir, log, nullptr, nullptr})}};
+    velmora::InitSettings(context);
+
+    const Bytes bytes(data, data + size);
+    const Stored stored = Parse(bytes);
+    const velmora::AppStateRecord& state = context.AppState;
+    const bool startsOn = stored.channel >= 1 && stored.channel <= 99 &&
+                          !(stored.channel >= 21 && stored.channel <= 89);
+    Check(state.channel == (startsOn ? stored.channel : 1));
+    Check(state.colourTheme == stored.colourTheme);
+    Check(state.nickname == stored.nickname);
+    Check(state.eulaAccepted == (stored.eula != 0));
+    Check(ReadAll(path) == bytes);
+
+    velmora::SettingsFile(context, "Scrivi");
+    Check(ReadAll(path) ==
+          Layout(state.channel, state.colourTheme, state.nickname, state.eulaAccepted));
+    return 0;
+}
