@@ -1,8 +1,11 @@
-// The stand-in server's protocol state takes any sequence of commands from a few devices
-// without fault and within small limits. Each input line is one request: its first byte
-// names the device (its value modulo 3) and whether the rest is the plain command (even)
-// or the encoded file part that the server script decodes (odd). Every reply must come
-// back whole through the codec, as the box reads it.
+// The stand-in server's script takes any sequence of parsed requests from a few devices
+// without fault and within small limits. Each input line is one request; its first byte s
+// picks the device (s modulo 3), whether the rest is a plain command that the fuzzer
+// encodes as the box does (s & 8 clear) or the file part's bytes as they came (set), and
+// leaves out the product field when s & 16 is set. A request with every field gets a reply
+// that comes back whole through the codec; one without gets 400.
+
+#include <httplib.h>
 
 #include <chrono>
 #include <cstddef>
@@ -12,7 +15,21 @@
 #include <string_view>
 
 #include "server/codec/TextCodec.h"
+#include "server/protocol/Protocol.h"
+#include "server/protocol/RequestBody.h"
 #include "tools/devserver/DevServerState.h"
+#include "tools/devserver/ScriptRequest.h"
+
+namespace {
+
+void AddField(httplib::Request& request, std::string_view name, std::string content) {
+    httplib::MultipartFormData field;
+    field.name = std::string(name);
+    field.content = std::move(content);
+    request.files.emplace(field.name, std::move(field));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     velmora::devserver::StateLimits limits;
@@ -24,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.ignoredPerDevice = 4;
     limits.usersRecordInterval = std::chrono::seconds{0};
     velmora::devserver::DevServerState state("news", limits);
+    namespace protocol = velmora::protocol;
 
     std::string_view input(reinterpret_cast<const char*>(data), size);
     while (!input.empty()) {
@@ -34,12 +52,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const auto selector = static_cast<unsigned char>(line.front());
-        const std::string device = "device" + std::to_string(selector % 3);
         const std::string_view rest = line.substr(1);
-        const std::string reply = selector % 2 == 0
-                                      ? state.Handle(device, rest)
-                                      : state.Handle(device, velmora::DecodeReply(rest));
-        if (velmora::DecodeReply(velmora::EncodeRequest(reply)) != reply) {
+        const bool whole = (selector & 16) == 0;
+
+        httplib::Request request;
+        request.method = "POST";
+        request.path = std::string(protocol::ScriptPath);
+        request.headers.emplace("Content-Type", protocol::RequestContentType());
+        AddField(request, protocol::DeviceField, "device" + std::to_string(selector % 3));
+        if (whole) {
+            AddField(request, protocol::ProductField, std::string(protocol::ProductName));
+        }
+        AddField(request, protocol::CommandField,
+                 (selector & 8) == 0 ? velmora::EncodeRequest(rest) : std::string(rest));
+
+        httplib::Response response;
+        velmora::devserver::HandleScriptRequest(state, request, response);
+        if (!whole) {
+            if (response.status != 400) {
+                std::abort();
+            }
+            continue;
+        }
+        const std::string reply = velmora::DecodeReply(response.body);
+        if (velmora::EncodeRequest(reply) != response.body) {
             std::abort();
         }
     }

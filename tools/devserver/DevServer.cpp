@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "server/codec/TextCodec.h"
 #include "server/protocol/Protocol.h"
+#include "tools/devserver/ScriptRequest.h"
 
 namespace velmora::devserver {
 namespace {
@@ -51,18 +51,7 @@ void DevServer::Route() {
     http_->set_payload_max_length(options_.maxRequestBytes);
     http_->Post(std::string(protocol::ScriptPath),
                 [this](const httplib::Request& request, httplib::Response& response) {
-                    const auto device = std::string(protocol::DeviceField);
-                    const auto product = std::string(protocol::ProductField);
-                    const auto command = std::string(protocol::CommandField);
-                    if (!request.is_multipart_form_data() || !request.has_file(device) ||
-                        !request.has_file(product) || !request.has_file(command)) {
-                        response.status = 400;
-                        return;
-                    }
-                    const std::string reply =
-                        state_.Handle(request.get_file_value(device).content,
-                                      DecodeReply(request.get_file_value(command).content));
-                    response.set_content(EncodeRequest(reply), "text/plain");
+                    HandleScriptRequest(state_, request, response);
                 });
     http_->Get("/EuLeS/velmora_eula.html",
                [](const httplib::Request&, httplib::Response& response) {
