@@ -26,12 +26,17 @@ void Check(bool holds) {
     }
 }
 
-// A folder for the whole run, removed at exit.
+// A folder for the whole run, removed at exit; in memory where the machine has it, since
+// every settings write waits for the disk.
 class RunFolder {
   public:
     RunFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
+        const std::filesystem::path memory = "/dev/shm";
+        std::error_code error;
+        const std::filesystem::path parent = std::filesystem::is_directory(memory, error)
+                                                 ? memory
+                                                 : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "velmora-fuzz-XXXXXX").string();
         Check(::mkdtemp(pattern.data()) != nullptr);
         path_ = pattern;
     }
