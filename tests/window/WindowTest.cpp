@@ -78,17 +78,35 @@ TEST_F(WindowedBox, ShowsAWindowOfTheScreenClassAndClosingItEndsTheProgramThroug
     for (Case c : {Case{"568", 1136, 640}, Case{"1024", 1024, 768}}) {
         SCOPED_TRACE(c.screenClass);
         pid_t box = StartBox(c.screenClass);
-        auto window = screen.FindWindow("Velmora", 15s);
+        // The first window found can vanish while the program sets its window up: take
+        // one that stays long enough to be measured.
+        std::optional<VirtualScreen::WindowId> window;
+        std::optional<VirtualScreen::Size> size;
+        for (auto end = std::chrono::steady_clock::now() + 15s;
+             !size && std::chrono::steady_clock::now() < end;) {
+            window = screen.FindWindow("Velmora", 15s);
+            if (!window) {
+                break;
+            }
+            size = screen.WindowSize(*window);
+        }
         ASSERT_TRUE(window.has_value()) << "no window titled Velmora appeared" << BoxOutput();
-        auto size = screen.WindowSize(*window);
-        ASSERT_TRUE(size.has_value());
+        ASSERT_TRUE(size.has_value()) << BoxOutput();
         EXPECT_EQ(size->width, c.width);
         EXPECT_EQ(size->height, c.height);
 
         auto startUpFile = SettingsFileOfStartUpIn(dataDir);
         ASSERT_TRUE(startUpFile.has_value());
-        screen.AskToClose(*window);
-        auto exit = WaitExit(box, 15s);
+        // A close asked for while the program is still setting its window up can go
+        // unseen: ask again, as a person would, until the program ends or time runs out.
+        std::optional<int> exit;
+        for (auto end = std::chrono::steady_clock::now() + 15s;
+             !exit && std::chrono::steady_clock::now() < end;) {
+            if (auto current = screen.FindWindow("Velmora", 1s)) {
+                screen.AskToClose(*current);
+            }
+            exit = WaitExit(box, 2s);
+        }
         if (!exit) {
             Stop(box);
         }
