@@ -23,7 +23,7 @@ public:
     void Write(std::string_view line) override;
 };
 
-// Keeps every line in memory, for tests; also echoes to stderr when asked to.
+// Keeps every line in memory, for tests.
 class CapturedLog final : public Log {
 public:
     void Write(std::string_view line) override;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/state/AppContext.h"
-#include "app/state/ServiceController.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
@@ -21,6 +20,7 @@
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
 #include "tests/engine/Fixtures.h"
+#include "tests/harness/QuietController.h"
 
 namespace velmora::test {
 
@@ -39,15 +39,13 @@ class DrivenClock final : public SecondsClock {
 // The controller of the tests: the blocking request answers from a script (the empty
 // reply, a failed exchange, once the script is used up) and every handler call is noted
 // in order. Main thread only, like the controller it stands for.
-class ScriptedController final : public ServiceController {
+class ScriptedController final : public velmora::testing::QuietController {
   public:
     explicit ScriptedController(AppContext& context) : context_(context) {}
 
     void showAlertWithTitle(const std::string& title, const std::string& message) override {
         calls.push_back("alert " + title + ": " + message);
     }
-    void showAlertWithEdit(const std::string&) override {}
-    void CancellaView(int) override {}
     std::optional<std::string> GetUUID() override { return context_.DeviceInfo.uuid; }
     std::string RiconosciDispositivo() override { return context_.DeviceInfo.model; }
 
@@ -67,7 +65,6 @@ class ScriptedController final : public ServiceController {
     void FaiRichiestaCallBack(const std::optional<std::string>& command) override {
         calls.push_back("callback " + command.value_or("(absent)"));
     }
-    void ControllaCallbacks() override {}
     void StatusLed(const std::string& word) override { calls.push_back("led " + word); }
     std::string DammiNumeroCallInvio() override { return {}; }
     std::string DammiNumeroCallRicevi() override { return {}; }
@@ -89,14 +86,6 @@ class ScriptedController final : public ServiceController {
     }
     void AggiornaChat(const std::string& html) override { calls.push_back("chat " + html); }
     void AggiornaChatCallback() override { calls.push_back("ask for chat lines"); }
-    void StartCaptureSession() override {}
-    void StopCaptureSession() override {}
-    void CameraToggle() override {}
-    void StartVideoRec() override {}
-    void FermaRegistrazione() override {}
-    void CambiaRadioVolume() override {}
-    void FermaVideo() override {}
-    void ReplayLastMessage() override {}
 
     std::deque<std::string> syncReplies;
     std::vector<std::string> calls;

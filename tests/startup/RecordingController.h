@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/state/ServiceController.h"
+#include "tests/harness/QuietController.h"
 
 namespace velmora::testing {
 
 // A controller that answers the device identity as it is given and keeps every request
 // and alert it is asked for, in order; everything else does nothing. `onRequest` runs inside each
 // request, so a test can look at the world as the request sees it.
-class RecordingController final : public ServiceController {
+class RecordingController final : public QuietController {
   public:
     using IdentityAnswer = std::function<std::optional<std::string>()>;
 
@@ -28,7 +28,6 @@ class RecordingController final : public ServiceController {
         ++uuidAsked;
         return uuid_();
     }
-    std::string RiconosciDispositivo() override { return {}; }
     std::string FaiRichiestaSync(const std::optional<std::string>& command) override {
         Record("Sync", command);
         return {};
@@ -39,25 +38,6 @@ class RecordingController final : public ServiceController {
     void FaiRichiestaCallBack(const std::optional<std::string>& command) override {
         Record("CallBack", command);
     }
-
-    // Not asked for by start-up, the frame loop or shutdown.
-    void ControllaCallbacks() override {}
-    void EseguiCallBacks(const std::string&) override {}
-    void StatusLed(const std::string&) override {}
-    std::string DammiNumeroCallInvio() override { return "0"; }
-    std::string DammiNumeroCallRicevi() override { return "0"; }
-    void RiproduciVideo(const std::vector<std::uint8_t>&) override {}
-    void AggiornaAnnotazioniMappa(const std::string&) override {}
-    void AggiornaChat(const std::string&) override {}
-    void AggiornaChatCallback() override {}
-    void StartCaptureSession() override {}
-    void StopCaptureSession() override {}
-    void CameraToggle() override {}
-    void StartVideoRec() override {}
-    void FermaRegistrazione() override {}
-    void CambiaRadioVolume() override {}
-    void FermaVideo() override {}
-    void ReplayLastMessage() override {}
 
     std::vector<std::string> alerts;
     std::vector<int> cancelledViews;
