@@ -15,6 +15,7 @@
 #include "app/settings/SettingsFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "tests/settings/SettingsFileBytes.h"
 
 namespace {
 
@@ -96,22 +97,6 @@ Stored Parse(const Bytes& bytes) {
     return stored;
 }
 
-Bytes Layout(int channel, int colourTheme, const std::string& nickname, bool eula) {
-    Bytes bytes;
-    auto integer = [&](int value) {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(
-                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
-        }
-    };
-    integer(channel);
-    integer(colourTheme);
-    bytes.insert(bytes.end(), nickname.begin(), nickname.end());
-    bytes.push_back(0);
-    integer(eula ? 1 : 0);
-    return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -142,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ReadAll(path) == bytes);
 
     velmora::SettingsFile(context, "Scrivi");
-    Check(ReadAll(path) ==
-          Layout(state.channel, state.colourTheme, state.nickname, state.eulaAccepted));
+    Check(ReadAll(path) == velmora::testing::SettingsFileBytes(state.channel, state.colourTheme,
+                                                               state.nickname,
+                                                               state.eulaAccepted ? 1 : 0));
     return 0;
 }

@@ -12,29 +12,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "tests/engine/Fixtures.h"
+#include "tests/settings/SettingsFileBytes.h"
 
 namespace velmora {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::ReadBytes;
+using testing::SettingsFileBytes;
 using testing::WriteBytes;
-
-Bytes FileBytes(int channel, int theme, const std::string& nickname, int eula) {
-    Bytes bytes;
-    auto integer = [&](int value) {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(
-                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
-        }
-    };
-    integer(channel);
-    integer(theme);
-    bytes.insert(bytes.end(), nickname.begin(), nickname.end());
-    bytes.push_back(0);
-    integer(eula);
-    return bytes;
-}
 
 // A context whose engine writes into a fresh folder.
 struct SettingsContext {
@@ -99,7 +85,7 @@ TEST(SettingsFile, StoredChannelStartsTheBoxUnlessPrivateOrOutOfRange) {
     for (const auto& [stored, started] : cases) {
         SettingsContext s;
         std::filesystem::create_directories(s.dataDir);
-        const Bytes file = FileBytes(stored, 2, "Ann", 1);
+        const Bytes file = SettingsFileBytes(stored, 2, "Ann", 1);
         WriteBytes(s.Path(), file);
         InitSettings(s.context);
         EXPECT_EQ(s.context.AppState.channel, started) << stored;
@@ -111,11 +97,11 @@ TEST(SettingsFile, StoredChannelStartsTheBoxUnlessPrivateOrOutOfRange) {
 TEST(SettingsFile, AgreementReadsAsAcceptedWhenNotZeroAndIsWrittenBackAsOne) {
     SettingsContext s;
     std::filesystem::create_directories(s.dataDir);
-    WriteBytes(s.Path(), FileBytes(7, 1, "Ann", 7));
+    WriteBytes(s.Path(), SettingsFileBytes(7, 1, "Ann", 7));
     SettingsFile(s.context, "Leggi");
     EXPECT_TRUE(s.context.AppState.eulaAccepted);
     SettingsFile(s.context, "Scrivi");
-    EXPECT_EQ(ReadBytes(s.Path()), FileBytes(7, 1, "Ann", 1));
+    EXPECT_EQ(ReadBytes(s.Path()), SettingsFileBytes(7, 1, "Ann", 1));
 }
 
 TEST(SettingsFile, NicknameIsStoredByteForByte) {
@@ -126,7 +112,7 @@ TEST(SettingsFile, NicknameIsStoredByteForByte) {
         s.context.AppState.nickname = nickname;
         s.context.AppState.eulaAccepted = true;
         SettingsFile(s.context, "Scrivi");
-        EXPECT_EQ(ReadBytes(s.Path()), FileBytes(42, 2, nickname, 1));
+        EXPECT_EQ(ReadBytes(s.Path()), SettingsFileBytes(42, 2, nickname, 1));
 
         s.context.AppState.nickname = "other";
         s.context.AppState.eulaAccepted = false;
@@ -144,7 +130,7 @@ TEST(SettingsFile, ShortFileGivesZerosAndWhatWasRead) {
         int theme;
         std::string nickname;
     };
-    Bytes cut = FileBytes(12, 1, "Ann", 1);
+    Bytes cut = SettingsFileBytes(12, 1, "Ann", 1);
     cut.resize(10);  // ends inside the nickname, before its NUL
     const std::vector<Case> cases{
         {{}, 0, 0, ""},
@@ -171,12 +157,12 @@ TEST(SettingsFile, OtherWordsNeitherReadNorWrite) {
     SettingsFile(s.context, "Write");
     EXPECT_FALSE(std::filesystem::exists(s.Path()));
 
-    WriteBytes(s.Path(), FileBytes(3, 1, "Ann", 1));
+    WriteBytes(s.Path(), SettingsFileBytes(3, 1, "Ann", 1));
     s.context.AppState.channel = 9;
     SettingsFile(s.context, "");
     SettingsFile(s.context, "SCRIVI");
     EXPECT_EQ(s.context.AppState.channel, 9);
-    EXPECT_EQ(ReadBytes(s.Path()), FileBytes(3, 1, "Ann", 1));
+    EXPECT_EQ(ReadBytes(s.Path()), SettingsFileBytes(3, 1, "Ann", 1));
 }
 
 // A write cut short by the file size limit (which binds root too) must leave the old
@@ -184,7 +170,7 @@ TEST(SettingsFile, OtherWordsNeitherReadNorWrite) {
 TEST(SettingsFile, FailedWriteLeavesTheOldFile) {
     SettingsContext s;
     std::filesystem::create_directories(s.dataDir);
-    const Bytes old = FileBytes(7, 1, "Ann", 1);
+    const Bytes old = SettingsFileBytes(7, 1, "Ann", 1);
     WriteBytes(s.Path(), old);
     s.context.AppState.nickname = std::string(4096, 'x');
 
