@@ -43,30 +43,23 @@ int TextByName(AppContext& ctx, const std::string& name, const std::string& text
     platform::Engine& engine = *ctx.platform.engine;
     const Colour c = ParseColour(colour);
     TextEntry* entry = FirstByName(ctx.TextTable, name);
-    if (entry == nullptr) {
-        const int id = engine.CreateText(text);
-        engine.SetTextColor(id, c.red, c.green, c.blue, c.alpha);
-        engine.SetTextSize(id, static_cast<float>(size));
-        engine.SetTextSpacing(id, spacing);
-        engine.SetTextAlignment(id, alignment);
-        engine.SetTextPosition(id, x, y);
-        engine.SetTextDepth(id, depth);
-        engine.SetTextVisible(id, visible);
-        FontStep(engine, id, size, fontImage);
-        ctx.TextTable.push_back({id, name, effect});
-        return id;
-    }
-    entry->effect = effect;
-    const int id = entry->textId;
+    const int id = entry == nullptr ? engine.CreateText(text) : entry->textId;
     engine.SetTextColor(id, c.red, c.green, c.blue, c.alpha);
     engine.SetTextSize(id, static_cast<float>(size));
     engine.SetTextSpacing(id, spacing);
     engine.SetTextAlignment(id, alignment);
     engine.SetTextPosition(id, x, y);
     engine.SetTextDepth(id, depth);
-    engine.SetTextString(id, text);
+    if (entry != nullptr) {
+        // A new text was made with its string; an existing one gets it here.
+        entry->effect = effect;
+        engine.SetTextString(id, text);
+    }
     engine.SetTextVisible(id, visible);
     FontStep(engine, id, size, fontImage);
+    if (entry == nullptr) {
+        ctx.TextTable.push_back({id, name, effect});
+    }
     return id;
 }
 
