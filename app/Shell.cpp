@@ -1,9 +1,9 @@
 #include "app/Shell.h"
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/engine/Engine.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/views/ScreenGeometry.h"
+#include "platform/types/ScreenGeometry.h"
 
 namespace velmora {
 namespace {

@@ -1,16 +1,16 @@
 #include "app/UntitledViewController.h"
 
 #include "app/device/DeviceIdentity.h"
-#include "app/state/AppContext.h"
 #include "box/LastTalker.h"
+#include "core/AppContext.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/DisplayLink.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/views/ScreenGeometry.h"
-#include "server/StatusLeds.h"
+#include "platform/types/ScreenGeometry.h"
 #include "server/status/QueueCounts.h"
+#include "server/status/StatusLeds.h"
 
 namespace velmora {
 

@@ -6,10 +6,10 @@
 
 #include "app/AppObject.h"
 #include "app/ShellViews.h"
-#include "app/state/ServiceController.h"
-#include "server/RequestTransport.h"
+#include "core/ServiceController.h"
 #include "server/polling/PollingThread.h"
 #include "server/polling/ReplyDispatcher.h"
+#include "server/transport/RequestTransport.h"
 #include "video/Capture.h"
 #include "video/Playback.h"
 #include "video/TemporaryFolder.h"

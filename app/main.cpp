@@ -10,7 +10,7 @@
 #include "app/Shell.h"
 #include "app/options/Options.h"
 #include "app/startup/AppObject.h"
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/device/linux/LinuxDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine_sdl/SdlAudio.h"

@@ -1,11 +1,10 @@
 #include "assets/Jobs.h"
 
-#include <memory>
 #include <set>
 
-#include "app/assets/AssetTables.h"
 #include "assets/Flags.h"
 #include "assets/Sounds.h"
+#include "core/AssetTables.h"
 
 namespace velmora::assets {
 namespace {
@@ -96,10 +95,8 @@ std::vector<Job> AllJobs(const Fonts& fonts) {
         Image("pixelmix_ombra.png", [fonts] { return DrawBitmapFont(fonts, FontLook::Shadowed); }));
 
     // One flag per file of the box's own flag table, drawn for the code that selects it.
-    auto context = std::make_shared<AppContext>(Settings{}, Platform{});
-    InitFlagTable(*context);
     std::set<std::string> files;
-    for (const CountryFlag& row : context->FlagTable) {
+    for (const CountryFlag& row : FlagRows()) {
         if (files.insert(row.file).second) {
             const std::string code = row.code;
             jobs.push_back(Image(row.file, [code, fonts] { return DrawFlag(code, fonts); }));

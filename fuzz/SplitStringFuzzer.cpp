@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/codec/SplitString.h"
+#include "core/SplitString.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 
 namespace velmora {
 

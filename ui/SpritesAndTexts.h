@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 
 namespace velmora {
 

@@ -1,5 +1,5 @@
+#include "core/SplitString.h"
 #include "platform/engine/Engine.h"
-#include "server/codec/SplitString.h"
 #include "ui/Lookup.h"
 #include "ui/SpritesAndTexts.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/state/AppContext.h"
-#include "app/state/ServiceController.h"
+#include "core/AppContext.h"
+#include "core/ServiceController.h"
 #include "platform/media/Media.h"
 #include "platform/views/VideoView.h"
 #include "platform/views/ViewTree.h"

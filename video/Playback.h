@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/media/Media.h"
 #include "platform/views/VideoView.h"
 #include "platform/views/ViewTree.h"

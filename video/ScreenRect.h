@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/views/Geometry.h"
+#include "platform/types/Geometry.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/state/Settings.h"
+#include "core/Settings.h"
 
 namespace velmora {
 

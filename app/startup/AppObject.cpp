@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/assets/AssetTables.h"
 #include "app/assets/StartupAssets.h"
 #include "app/settings/SettingsFile.h"
-#include "app/state/ServiceController.h"
 #include "box/Input.h"
 #include "box/KnobAndScan.h"
 #include "box/ScreenStates.h"
+#include "core/AssetTables.h"
+#include "core/ServiceController.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "server/protocol/Commands.h"

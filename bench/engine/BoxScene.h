@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "ui/NameLayer.h"

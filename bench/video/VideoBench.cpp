@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "app/assets/AssetTables.h"
 #include "box/LastTalker.h"
+#include "core/AssetTables.h"
+#include "core/SplitString.h"
 #include "server/codec/Base64.h"
-#include "server/codec/SplitString.h"
 #include "server/protocol/Protocol.h"
 #include "tests/harness/ShellHarness.h"
 #include "video/Capture.h"

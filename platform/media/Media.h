@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/views/VideoFrame.h"
+#include "platform/types/VideoFrame.h"
 
 namespace velmora::platform {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/views/ScreenGeometry.h"
+#include "platform/types/ScreenGeometry.h"
 
 namespace velmora::platform {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/views/Geometry.h"
-#include "platform/views/VideoFrame.h"
+#include "platform/types/Geometry.h"
+#include "platform/types/VideoFrame.h"
 
 namespace velmora::platform {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/views/Geometry.h"
+#include "platform/types/Geometry.h"
 #include "platform/views/ViewTree.h"
 
 namespace velmora::platform {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/views/VideoFrame.h"
+#include "platform/types/VideoFrame.h"
 #include "platform/views/View.h"
 
 namespace velmora::platform {

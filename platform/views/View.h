@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/views/Geometry.h"
+#include "platform/types/Geometry.h"
 
 namespace velmora::platform {
 

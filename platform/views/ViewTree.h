@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/types/Geometry.h"
 #include "platform/views/AlertView.h"
-#include "platform/views/Geometry.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 

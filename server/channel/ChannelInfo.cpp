@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/state/ServiceController.h"
+#include "core/ServiceController.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
 

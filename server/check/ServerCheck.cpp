@@ -1,6 +1,6 @@
 #include "server/check/ServerCheck.h"
 
-#include "app/state/ServiceController.h"
+#include "core/ServiceController.h"
 #include "platform/engine/Engine.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"

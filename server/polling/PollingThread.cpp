@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/state/ServiceController.h"
+#include "core/ServiceController.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
 #include "server/protocol/Commands.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "server/polling/SecondsClock.h"
 
 namespace velmora {

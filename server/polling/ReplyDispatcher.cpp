@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/ServiceController.h"
+#include "core/ServiceController.h"
 #include "platform/runloop/RunLoop.h"
 #include "server/channel/ChannelInfo.h"
 #include "server/codec/Base64.h"

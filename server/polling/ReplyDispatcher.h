@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 
 namespace velmora {
 

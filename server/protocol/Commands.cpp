@@ -3,7 +3,7 @@
 #include <charconv>
 #include <span>
 
-#include "server/codec/SplitString.h"
+#include "core/SplitString.h"
 #include "server/protocol/Protocol.h"
 
 namespace velmora::protocol {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "app/assets/AssetTables.h"
+#include "core/AssetTables.h"
 
 namespace velmora {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/assets/AssetTables.h"
+#include "core/AssetTables.h"
 #include "platform/engine/FontLayout.h"
 #include "tests/engine/Fixtures.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/assets/AssetTables.h"
 #include "app/assets/StartupAssets.h"
+#include "core/AssetTables.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine_sdl/SdlRenderer.h"
 #include "tests/engine/Fixtures.h"

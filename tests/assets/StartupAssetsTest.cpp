@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "app/assets/AssetTables.h"
 #include "app/assets/StartupAssets.h"
+#include "core/AssetTables.h"
 #include "platform/engine/Engine.h"
 #include "tests/engine/Fixtures.h"
 #include "ui/NameLayer.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/assets/AssetTables.h"
 #include "box/LastTalker.h"
+#include "core/AssetTables.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/NameLayer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state/ServiceController.h"
+#include "core/ServiceController.h"
 
 namespace velmora::testing {
 

@@ -3,7 +3,7 @@
 #include "platform/device/Device.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/media/gst/GstMedia.h"
-#include "platform/views/ScreenGeometry.h"
+#include "platform/types/ScreenGeometry.h"
 
 namespace velmora::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/AppObject.h"
 #include "app/Shell.h"
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/StatusLeds.h"
 #include "server/status/StatusLed.h"
+#include "server/status/StatusLeds.h"
 #include "tests/link/LinkFixture.h"
 #include "ui/NameLayer.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "server/codec/SplitString.h"
+#include "core/SplitString.h"
 
 namespace velmora {
 namespace {

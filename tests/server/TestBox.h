@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
-#include "server/RequestTransport.h"
-#include "server/StatusLeds.h"
+#include "server/status/StatusLeds.h"
+#include "server/transport/RequestTransport.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 
 namespace velmora {
 namespace {

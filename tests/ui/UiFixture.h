@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/engine/Engine.h"
 #include "tests/engine/Fixtures.h"
 #include "ui/NameLayer.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/views/ScreenGeometry.h"
+#include "platform/types/ScreenGeometry.h"
 
 namespace velmora::platform {
 namespace {

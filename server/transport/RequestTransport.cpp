@@ -1,14 +1,14 @@
-#include "server/RequestTransport.h"
+#include "server/transport/RequestTransport.h"
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/http/HttpClient.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
-#include "server/StatusLeds.h"
 #include "server/codec/TextCodec.h"
 #include "server/codec/Utf8.h"
 #include "server/protocol/Protocol.h"
 #include "server/protocol/RequestBody.h"
+#include "server/status/StatusLeds.h"
 
 namespace velmora {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/state/PlayerState.h"
-#include "app/state/Records.h"
-#include "app/state/Settings.h"
-#include "app/state/SharedQueue.h"
+#include "core/PlayerState.h"
+#include "core/Records.h"
+#include "core/Settings.h"
+#include "core/SharedQueue.h"
 
 namespace velmora {
 

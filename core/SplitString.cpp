@@ -1,4 +1,4 @@
-#include "server/codec/SplitString.h"
+#include "core/SplitString.h"
 
 namespace velmora {
 

@@ -11,7 +11,7 @@ namespace velmora {
 // the first text out or to read the length. Safe on any thread; threads that outlive
 // a context hold it by shared_ptr.
 class SharedQueue {
-public:
+  public:
     void Append(std::string text) {
         std::lock_guard lock(mutex_);
         texts_.push_back(std::move(text));
@@ -32,7 +32,7 @@ public:
         return texts_.size();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<std::string> texts_;
 };

@@ -1,8 +1,14 @@
 #pragma once
 
-#include "app/state/AppContext.h"
+#include <array>
+
+#include "core/AppContext.h"
 
 namespace velmora {
+
+// The flag table's 249 rows as plain data, code and file of each (no image names): what
+// the bundle generator draws its flags from, without a context.
+std::array<CountryFlag, 249> FlagRows();
 
 // The three fixed tables, filled once by AppBegin on the main thread, after the sounds and
 // before the settings file is read. They write into the context's existing elements.

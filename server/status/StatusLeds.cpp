@@ -1,6 +1,6 @@
-#include "server/StatusLeds.h"
+#include "server/status/StatusLeds.h"
 
-#include "app/state/AppContext.h"
+#include "core/AppContext.h"
 #include "platform/runloop/RunLoop.h"
 #include "server/status/StatusLed.h"
 

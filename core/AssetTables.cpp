@@ -1,4 +1,4 @@
-#include "app/assets/AssetTables.h"
+#include "core/AssetTables.h"
 
 #include <array>
 #include <cctype>
@@ -71,14 +71,23 @@ void InitChannelCountries(AppContext& context) {
     }
 }
 
-void InitFlagTable(AppContext& context) {
+std::array<CountryFlag, 249> FlagRows() {
+    std::array<CountryFlag, 249> rows;
     for (size_t row = 0; row < kFlagCodes.size(); ++row) {
-        CountryFlag& flag = context.FlagTable[row];
-        flag.code = kFlagCodes[row];
-        flag.file = LowerCaseFile(kFlagCodes[row]);
+        rows[row].code = kFlagCodes[row];
+        rows[row].file = LowerCaseFile(kFlagCodes[row]);
     }
     for (const IrregularFlagFile& irregular : kIrregularFlagFiles) {
-        context.FlagTable[irregular.row].file = irregular.file;
+        rows[irregular.row].file = irregular.file;
+    }
+    return rows;
+}
+
+void InitFlagTable(AppContext& context) {
+    const std::array<CountryFlag, 249> rows = FlagRows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        context.FlagTable[row].code = rows[row].code;
+        context.FlagTable[row].file = rows[row].file;
     }
 }
 

@@ -30,7 +30,7 @@ struct Settings {
     std::string camera = "auto";       // "auto" (the machine's), "test" or "none"
     std::string microphone = "auto";   // likewise
     std::string soundOutput = "auto";  // "auto" (the default output) or "none"
-    int channelInfoAttempts = 3;  // attempts of one channel-info call, the first included
+    int channelInfoAttempts = 3;       // attempts of one channel-info call, the first included
 };
 
 }  // namespace velmora

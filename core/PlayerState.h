@@ -22,14 +22,14 @@ constexpr std::string_view PlayerWordText(PlayerWord word) {
 }
 
 class PlayerStateCell {
-public:
+  public:
     explicit PlayerStateCell(PlayerWord initial) : word_(initial) {}
     PlayerWord Get() const { return word_.load(); }
     void Set(PlayerWord word) { word_.store(word); }
     bool Is(PlayerWord word) const { return Get() == word; }
     std::string_view Text() const { return PlayerWordText(Get()); }
 
-private:
+  private:
     std::atomic<PlayerWord> word_;
 };
 
