@@ -1,5 +1,6 @@
 #include "box/LastTalker.h"
 
+#include "platform/types/ScreenClass.h"
 #include "ui/SpritesAndTexts.h"
 
 namespace velmora {
@@ -14,13 +15,9 @@ struct TalkerLayout {
 };
 
 TalkerLayout LayoutForScreen(int screenLong) {
-    if (screenLong == 480) {
-        return {425, 805, 145, 650, 155};
-    }
-    if (screenLong == 568) {
-        return {442, 815, 145, 655, 160};
-    }
-    return {454, 825, 150, 665, 165};
+    return platform::ByScreenClass<TalkerLayout>(screenLong, {425, 805, 145, 650, 155},
+                                                 {442, 815, 145, 655, 160},
+                                                 {454, 825, 150, 665, 165});
 }
 
 constexpr std::size_t kUnknownFlagRow = 248;  // "BHO"

@@ -8,6 +8,7 @@
 
 #include "core/PlayerState.h"
 #include "core/Records.h"
+#include "core/ScreenState.h"
 #include "core/Settings.h"
 #include "core/SharedQueue.h"
 
@@ -79,7 +80,7 @@ struct AppContext {
     // 8. AppObject holds no data: its operations AppBegin, AppLoop and AppEnd take the
     // context (app/startup).
     const std::string AppVersion = "1.0";
-    std::string ScreenState = "EULA";
+    ScreenWord ScreenState = ScreenWord::EULA;
 
     // 9.
     VolumeKnobRecord VolumeKnob;

@@ -229,7 +229,7 @@ void Capture::FermaRegistrazione() {
         MovieFileOutput->StopRecording();
     }
     context_.PlayerState.Set(PlayerWord::fermo);
-    context_.ScreenState = "Idle";
+    context_.ScreenState = ScreenWord::Idle;
     context_.RefreshScreen = 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/types/ScreenClass.h"
 #include "ui/ImagesAndSounds.h"
 
 namespace velmora {
@@ -77,13 +78,7 @@ constexpr std::array<FixedRequest, 34> kFixedRequests = {{
 }};
 
 const char* RackFile(int screenLong) {
-    if (screenLong == 480) {
-        return "rack_960.png";
-    }
-    if (screenLong == 568) {
-        return "rack_1136.png";
-    }
-    return "rack_1024.png";
+    return platform::ByScreenClass(screenLong, "rack_960.png", "rack_1136.png", "rack_1024.png");
 }
 
 }  // namespace

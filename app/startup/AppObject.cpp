@@ -11,6 +11,7 @@
 #include "core/ServiceController.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/types/ScreenGeometry.h"
 #include "server/protocol/Commands.h"
 #include "ui/TextEffects.h"
 
@@ -24,23 +25,20 @@ struct VirtualResolution {
     int height;
 };
 
-// None for a long side below the larger class that is neither 480 nor 568.
+// The class's pixels; none for a long side of the larger class that is not above 568,
+// which keeps the engine's own virtual size.
 std::optional<VirtualResolution> VirtualResolutionFor(int screenLong) {
-    if (screenLong == 480) {
-        return VirtualResolution{960, 640};
+    if (platform::ScreenClassOf(screenLong) == platform::ScreenClass::Larger && screenLong <= 568) {
+        return std::nullopt;
     }
-    if (screenLong == 568) {
-        return VirtualResolution{1136, 640};
-    }
-    if (screenLong > 568) {
-        return VirtualResolution{1024, 768};
-    }
-    return std::nullopt;
+    const platform::ScreenGeometry geometry = platform::GeometryForScreenClass(screenLong);
+    return VirtualResolution{geometry.pixelWidth, geometry.pixelHeight};
 }
 
 void ScrollNewsTicker(AppContext& context) {
     NewsTickerRecord& news = context.NewsTicker;
-    if (news.visible != 1 || context.ScreenState != "Idle" || context.AppState.powerOn != 1) {
+    if (news.visible != 1 || context.ScreenState != ScreenWord::Idle ||
+        context.AppState.powerOn != 1) {
         return;
     }
     news.x -= context.AppState.virtualWidth >= 640 ? 2 : 1;
@@ -92,18 +90,19 @@ void AppBegin(AppContext& context) {
     context.RefreshScreen = 1;
 }
 
-InputPolling InputFor(std::string_view screen) {
-    if (screen == "Idle") {
-        return InputPolling::ButtonsAndTouch;
+InputPolling InputFor(ScreenWord screen) {
+    switch (screen) {
+        case ScreenWord::Idle:
+            return InputPolling::ButtonsAndTouch;
+        case ScreenWord::EULA:
+            return InputPolling::TouchOnly;
+        default:
+            return InputPolling::None;
     }
-    if (screen == "EULA") {
-        return InputPolling::TouchOnly;
-    }
-    return InputPolling::None;
 }
 
 bool ScanStepDue(const AppContext& context) {
-    return context.AppState.scanTarget >= 1 && context.ScreenState == "Idle" &&
+    return context.AppState.scanTarget >= 1 && context.ScreenState == ScreenWord::Idle &&
            context.FrameCounter % 2 == 0;
 }
 
@@ -126,7 +125,7 @@ void AppLoop(AppContext& context) {
     if (context.RefreshScreen == 1) {
         ApplyState(context);
     }
-    if (context.ScreenState == "Idle") {
+    if (context.ScreenState == ScreenWord::Idle) {
         UpdateVolumeKnob(context);
     }
     if (ScanStepDue(context)) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "core/AppContext.h"
 
 namespace velmora {
@@ -26,7 +24,7 @@ void SetupDisplay(AppContext& context);
 
 // Which input a frame polls in a screen.
 enum class InputPolling { None, TouchOnly, ButtonsAndTouch };
-InputPolling InputFor(std::string_view screen);
+InputPolling InputFor(ScreenWord screen);
 
 // Whether this frame makes a scan step: a scan runs, the screen is "Idle" and the frame
 // counter, already advanced for this frame, is even.

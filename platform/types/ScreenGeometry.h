@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/types/ScreenClass.h"
+
 namespace velmora::platform {
 
 // The main view's size by screen class. The window's pixels are the engine's virtual
@@ -14,15 +16,9 @@ struct ScreenGeometry {
     float PixelsPerPoint() const { return static_cast<float>(pixelWidth) / longSide; }
 };
 
-// 480 and 568 are the two phone classes; any other value is the larger class.
 constexpr ScreenGeometry GeometryForScreenClass(int screenClass) {
-    if (screenClass == 480) {
-        return {480, 320, 960, 640};
-    }
-    if (screenClass == 568) {
-        return {568, 320, 1136, 640};
-    }
-    return {1024, 768, 1024, 768};
+    return ByScreenClass<ScreenGeometry>(screenClass, {480, 320, 960, 640}, {568, 320, 1136, 640},
+                                         {1024, 768, 1024, 768});
 }
 
 }  // namespace velmora::platform

@@ -2,6 +2,7 @@
 
 #include "core/ServiceController.h"
 #include "platform/engine/Engine.h"
+#include "platform/types/ScreenClass.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
 #include "ui/SpritesAndTexts.h"
@@ -24,14 +25,7 @@ void PlaceNewsText(AppContext& context, const std::string& text, const std::stri
 }  // namespace
 
 int NewsTickerY(int screenLong) {
-    switch (screenLong) {
-        case 480:
-            return 62;
-        case 568:
-            return 70;
-        default:
-            return 75;
-    }
+    return platform::ByScreenClass(screenLong, 62, 70, 75);
 }
 
 void CheckServerStatus(AppContext& context, const std::string& product, const std::string& colour,

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/types/ScreenClass.h"
 #include "ui/SpritesAndTexts.h"
 
 namespace velmora {
@@ -31,14 +32,8 @@ struct LedRow {
 };
 
 LedRow RowForScreen(int screenLong) {
-    switch (screenLong) {
-        case 480:
-            return {425, 768, 38};
-        case 568:
-            return {435, 778, 41};
-        default:
-            return {450, 790, 47};
-    }
+    return platform::ByScreenClass<LedRow>(screenLong, {425, 768, 38}, {435, 778, 41},
+                                           {450, 790, 47});
 }
 
 std::optional<std::string> LedWordFor(std::string_view led, std::string_view active,

@@ -126,7 +126,7 @@ TEST_F(ShellTest, PasswordPromptHasItsTextsAndEitherButtonClosesIt) {
     box.Launch();
     for (const char* button : {"Cancel", "OK!"}) {
         SCOPED_TRACE(button);
-        box.context.ScreenState = "RichiestaPassword";
+        box.context.ScreenState = ScreenWord::RichiestaPassword;
         controller.showAlertWithEdit("Enter a password...");
         platform::AlertView* prompt = box.shell.views.AlertWithTag(PasswordAlertTag);
         ASSERT_NE(prompt, nullptr);
@@ -153,7 +153,7 @@ TEST_F(ShellTest, PasswordPromptHasItsTextsAndEitherButtonClosesIt) {
         EXPECT_TRUE(box.AnswerAlert(button));
         EXPECT_TRUE(box.shell.views.Alerts().empty());
         EXPECT_EQ(box.shell.views.FirstResponder(), nullptr);
-        EXPECT_EQ(box.context.ScreenState, "RichiestaPassword");
+        EXPECT_EQ(box.context.ScreenState, ScreenWord::RichiestaPassword);
     }
 }
 

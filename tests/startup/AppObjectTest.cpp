@@ -56,7 +56,7 @@ TEST(AppBegin, FirstStartFillsTheStateAndAsksForTheFirstScreen) {
     EXPECT_EQ(c.AppState.nickname, "Noname");
     EXPECT_EQ(c.AppState.soundOn, 1);
     EXPECT_EQ(c.RefreshScreen, 1);
-    EXPECT_EQ(c.ScreenState, "EULA");
+    EXPECT_EQ(c.ScreenState, ScreenWord::EULA);
     EXPECT_EQ(c.PlayerState.Text(), "fermo");
     EXPECT_EQ(std::filesystem::file_size(box.SettingsPath()), 19u);
     EXPECT_NE(c.ChannelCountries[0], "");
@@ -148,35 +148,42 @@ TEST(AppLoop, CountersAdvanceEveryFrameAndTheFrameCounterTurnsAt5000) {
 }
 
 TEST(AppLoop, InputIsPolledByScreen) {
-    const std::vector<std::pair<std::string, InputPolling>> cases{
-        {"Idle", InputPolling::ButtonsAndTouch}, {"EULA", InputPolling::TouchOnly},
-        {"NOEULA", InputPolling::None},          {"PreparaSfondo", InputPolling::None},
-        {"fine_rec", InputPolling::None},        {"Spento", InputPolling::None},
-        {"ImmettiPassword", InputPolling::None}, {"RichiestaPassword", InputPolling::None},
+    const std::vector<std::pair<ScreenWord, InputPolling>> cases{
+        {ScreenWord::Idle, InputPolling::ButtonsAndTouch},
+        {ScreenWord::EULA, InputPolling::TouchOnly},
+        {ScreenWord::NOEULA, InputPolling::None},
+        {ScreenWord::PreparaSfondo, InputPolling::None},
+        {ScreenWord::fine_rec, InputPolling::None},
+        {ScreenWord::Spento, InputPolling::None},
+        {ScreenWord::ImmettiPassword, InputPolling::None},
+        {ScreenWord::RichiestaPassword, InputPolling::None},
     };
     for (const auto& [screen, polling] : cases) {
-        EXPECT_EQ(InputFor(screen), polling) << screen;
+        EXPECT_EQ(InputFor(screen), polling) << ScreenWordText(screen);
     }
 }
 
 TEST(AppLoop, ScanStepsOnEvenFramesInIdleOnly) {
     struct Case {
         int scanTarget;
-        std::string screen;
+        ScreenWord screen;
         int frameCounter;  // as counted for the frame
         bool due;
     };
     const std::vector<Case> cases{
-        {5, "Idle", 4, true},    {5, "Idle", 5, false},     {5, "Idle", 5000, true},
-        {5, "Idle", 2, true},    {0, "Idle", 4, false},     {1, "Idle", 4, true},
-        {5, "Spento", 4, false}, {5, "fine_rec", 4, false}, {-1, "Idle", 4, false},
+        {5, ScreenWord::Idle, 4, true},    {5, ScreenWord::Idle, 5, false},
+        {5, ScreenWord::Idle, 5000, true}, {5, ScreenWord::Idle, 2, true},
+        {0, ScreenWord::Idle, 4, false},   {1, ScreenWord::Idle, 4, true},
+        {5, ScreenWord::Spento, 4, false}, {5, ScreenWord::fine_rec, 4, false},
+        {-1, ScreenWord::Idle, 4, false},
     };
     for (const auto& c : cases) {
         Box box;
         box.context.AppState.scanTarget = c.scanTarget;
         box.context.ScreenState = c.screen;
         box.context.FrameCounter = c.frameCounter;
-        EXPECT_EQ(ScanStepDue(box.context), c.due) << c.screen << " " << c.frameCounter;
+        EXPECT_EQ(ScanStepDue(box.context), c.due)
+            << ScreenWordText(c.screen) << " " << c.frameCounter;
     }
 }
 
@@ -184,7 +191,7 @@ TEST(AppLoop, ScanStepsOnEvenFramesInIdleOnly) {
 struct TickerBox : Box {
     TickerBox() : Box({320, 480}) {
         AppBegin(context);
-        context.ScreenState = "Idle";
+        context.ScreenState = ScreenWord::Idle;
         context.AppState.powerOn = 1;
         NewsTickerRecord& news = context.NewsTicker;
         news.textId = engine->CreateText("news");
@@ -214,8 +221,8 @@ TEST(AppLoop, TickerStandsStillWhenOffHiddenOrNotIdle) {
     const std::vector<std::function<void(AppContext&)>> stills{
         [](AppContext& c) { c.AppState.powerOn = 0; },
         [](AppContext& c) { c.NewsTicker.visible = 0; },
-        [](AppContext& c) { c.ScreenState = "Spento"; },
-        [](AppContext& c) { c.ScreenState = "fine_rec"; },
+        [](AppContext& c) { c.ScreenState = ScreenWord::Spento; },
+        [](AppContext& c) { c.ScreenState = ScreenWord::fine_rec; },
     };
     for (const auto& still : stills) {
         TickerBox box;

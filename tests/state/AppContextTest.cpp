@@ -26,7 +26,7 @@ TEST(AppContext, EverySingletonHasItsConstructionValueBeforeStartUp) {
     EXPECT_EQ(context.DeviceInfo.uuid, "");
     EXPECT_EQ(context.DeviceInfo.model, "");
 
-    EXPECT_EQ(context.ScreenState, "EULA");
+    EXPECT_EQ(context.ScreenState, ScreenWord::EULA);
     EXPECT_EQ(context.PlayerState.Text(), "fermo");
     EXPECT_EQ(context.AppVersion, "1.0");
     EXPECT_EQ(context.FrameCounter, 1);
@@ -85,11 +85,11 @@ TEST(AppContext, TwoContextsShareNoState) {
     AppContext first(Settings{}, Platform{});
     AppContext second(Settings{}, Platform{});
     first.AppState.channel = 7;
-    first.ScreenState = "Idle";
+    first.ScreenState = ScreenWord::Idle;
     first.UploadQueue->Append("ReCVelmora");
     first.PlayerState.Set(PlayerWord::sento);
     EXPECT_EQ(second.AppState.channel, 0);
-    EXPECT_EQ(second.ScreenState, "EULA");
+    EXPECT_EQ(second.ScreenState, ScreenWord::EULA);
     EXPECT_EQ(second.UploadQueue->Length(), 0u);
     EXPECT_EQ(second.PlayerState.Text(), "fermo");
 }

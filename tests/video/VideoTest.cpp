@@ -168,7 +168,7 @@ TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
     box.capture.FermaRegistrazione();
     const std::chrono::duration<double> held = std::chrono::steady_clock::now() - begun;
     EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::fermo));
-    EXPECT_EQ(box.context.ScreenState, "Idle");
+    EXPECT_EQ(box.context.ScreenState, ScreenWord::Idle);
     ASSERT_TRUE(box.FramesUntil([&] { return box.context.UploadQueue->Length() == 1; }));
     EXPECT_EQ(box.context.RefreshScreen, 1);
     EXPECT_FALSE(std::filesystem::exists(box.folder.PathOf("temp_invio.mov")));
