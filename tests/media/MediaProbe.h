@@ -21,6 +21,10 @@ struct MovieFacts {
 };
 MovieFacts DiscoverMovie(const std::string& path);
 
+// Runs a gst-launch pipeline description to its end, as another tool would make a movie;
+// an empty answer, or what went wrong (a missing element names its package's plug-in).
+std::string MakeMovie(const std::string& description);
+
 // Counts the pictures a view was given; safe on any thread.
 class CountingSink final : public platform::FrameSink {
   public:

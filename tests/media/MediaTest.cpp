@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -216,6 +217,40 @@ TEST_F(Media, PlayerShowsTheMovieAndSignalsItsEndOrFailure) {
         player->Play();
         EXPECT_EQ(signals.Wait(10s), test.signal);
         EXPECT_EQ(view->Count() > 0, test.pictures);
+    }
+}
+
+TEST_F(Media, MoviesAsPhonesRecordThemPlayToTheEndWithPictureAndSound) {
+    std::atomic<int> sounds{0};
+    GstMediaOptions options = Options();
+    options.soundPlayed = [&sounds] { ++sounds; };
+    auto media = System(options);
+    // One second of picture and of AAC sound, as another tool writes them.
+    const std::string picture =
+        "videotestsrc num-buffers=15 ! video/x-raw,width=160,height=120,framerate=15/1 ! ";
+    const std::string sound = " audiotestsrc num-buffers=43 ! audioconvert ! avenc_aac ! m.";
+    struct Case {
+        const char* file;
+        const char* encoder;
+        const char* muxer;
+    };
+    for (const Case& test :
+         {Case{"h264.mov", "x264enc", "qtmux"}, Case{"h264.mp4", "x264enc", "mp4mux"},
+          Case{"mjpeg.mov", "jpegenc", "qtmux"}}) {
+        SCOPED_TRACE(test.file);
+        ASSERT_EQ(testing::MakeMovie(picture + test.encoder + " ! " + test.muxer +
+                                     " name=m ! filesink location=" + Path(test.file) + sound),
+                  "");
+        sounds = 0;
+        auto player = media->CreatePlayer(Path(test.file));
+        auto view = std::make_shared<CountingSink>();
+        Signals signals;
+        player->SetVideoSink(view);
+        player->SetCallbacks(signals.Callbacks());
+        player->Play();
+        EXPECT_EQ(signals.Wait(10s), "end");
+        EXPECT_GE(view->Count(), 10);
+        EXPECT_GT(sounds, 0) << "played without sound";
     }
 }
 

@@ -26,6 +26,9 @@ struct GstMediaOptions {
     int testCameras = 2;
     // Free bytes on the file system that holds the path; empty: statvfs(3).
     std::function<std::uint64_t(const std::string& path)> freeSpace;
+    // With sound output none: told, on a streaming thread, of each buffer of sound that a
+    // player plays into its fake sink.
+    std::function<void()> soundPlayed;
 };
 
 // The options the settings camera, microphone and sound output spell: "test" and "none"

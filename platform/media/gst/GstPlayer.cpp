@@ -18,12 +18,24 @@ GstFlowReturn OnPlayerSample(GstAppSink* sink, gpointer data) {
     return GST_FLOW_OK;
 }
 
-GstElement* MakeAudioSink(SoundOutput output) {
-    if (output == SoundOutput::automatic) {
+void OnSoundPlayed(GstElement*, GstBuffer*, GstPad*, gpointer data) {
+    (*static_cast<const std::function<void()>*>(data))();
+}
+
+// The media core outlives the sink: the player holds both and stops the sink first.
+GstElement* MakeAudioSink(const MediaCore& core) {
+    if (core.options.soundOutput == SoundOutput::automatic) {
         return gst_element_factory_make("autoaudiosink", nullptr);
     }
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(sink, "sync", TRUE, nullptr);
+    if (sink != nullptr) {
+        g_object_set(sink, "sync", TRUE, nullptr);
+        if (core.options.soundPlayed) {
+            g_object_set(sink, "signal-handoffs", TRUE, nullptr);
+            g_signal_connect(sink, "handoff", G_CALLBACK(OnSoundPlayed),
+                             const_cast<std::function<void()>*>(&core.options.soundPlayed));
+        }
+    }
     return sink;
 }
 
@@ -87,7 +99,7 @@ GstMoviePlayer::GstMoviePlayer(std::shared_ptr<MediaCore> core, const std::strin
     playbin_ = gst_element_factory_make("playbin", nullptr);
     player_ = std::make_shared<PlayerCore>(nullptr);
     GstElement* videoSink = gst_element_factory_make("appsink", nullptr);
-    GstElement* audioSink = MakeAudioSink(core_->options.soundOutput);
+    GstElement* audioSink = MakeAudioSink(*core_);
     if (playbin_ == nullptr || videoSink == nullptr || audioSink == nullptr) {
         core_->Write("gst_element_factory_make", "playbin, appsink or the audio sink is missing");
         for (GstElement* element : {playbin_, videoSink, audioSink}) {
