@@ -97,6 +97,8 @@ void SdlEventSource::Deliver(const SDL_Event& event, DesktopEvents& sink) {
             } else if (event.key.keysym.sym == SDLK_RETURN ||
                        event.key.keysym.sym == SDLK_KP_ENTER) {
                 sink.KeyPressed(EditKey::Return);
+            } else if (event.key.keysym.sym == SDLK_DELETE) {
+                sink.KeyPressed(EditKey::Delete);
             }
             break;
         default:

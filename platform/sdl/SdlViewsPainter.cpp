@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -41,6 +42,21 @@ std::vector<SDL_FPoint> RoundedOutline(SDL_FRect r, float radius) {
 
 SDL_Vertex Vertex(SDL_FPoint p, SDL_Color c) {
     return {p, c, {0, 0}};
+}
+
+SDL_Rect Enclosing(SDL_FRect r) {
+    int x = static_cast<int>(std::floor(r.x));
+    int y = static_cast<int>(std::floor(r.y));
+    return {x, y, static_cast<int>(std::ceil(r.x + r.w)) - x,
+            static_cast<int>(std::ceil(r.y + r.h)) - y};
+}
+
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (SDL_IntersectRect(&a, &b, &out) != SDL_TRUE) {
+        return {a.x, a.y, 0, 0};
+    }
+    return out;
 }
 
 }  // namespace
@@ -91,7 +107,9 @@ void SdlViewsPainter::Paint(const ViewTree& views) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+    clips_.clear();
     views.Paint(*this);
+    clips_.clear();
     Sweep();
 
     SDL_SetRenderDrawBlendMode(renderer_, blend);
@@ -107,7 +125,41 @@ SDL_FRect SdlViewsPainter::ToPixels(Rect rect) const {
     return {rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_};
 }
 
+bool SdlViewsPainter::ApplyClip(const SDL_Rect* inner) {
+    std::optional<SDL_Rect> clip;
+    if (!clips_.empty()) {
+        clip = clips_.back();
+    }
+    if (inner != nullptr) {
+        clip = clip ? Intersection(*clip, *inner) : *inner;
+    }
+    if (clip && (clip->w <= 0 || clip->h <= 0)) {
+        return false;
+    }
+    SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
+    return true;
+}
+
+void SdlViewsPainter::PushClip(Rect rect) {
+    SDL_Rect clip = Enclosing(ToPixels(rect));
+    if (!clips_.empty()) {
+        clip = Intersection(clips_.back(), clip);
+    }
+    clips_.push_back(clip);
+    ApplyClip();
+}
+
+void SdlViewsPainter::PopClip() {
+    if (!clips_.empty()) {
+        clips_.pop_back();
+    }
+    ApplyClip();
+}
+
 void SdlViewsPainter::FillRect(Rect rect, Colour colour, float cornerRadius) {
+    if (!ApplyClip()) {
+        return;
+    }
     SDL_FRect r = ToPixels(rect);
     if (cornerRadius <= 0) {
         SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
@@ -128,6 +180,9 @@ void SdlViewsPainter::FillRect(Rect rect, Colour colour, float cornerRadius) {
 }
 
 void SdlViewsPainter::StrokeRect(Rect rect, Colour colour, float lineWidth, float cornerRadius) {
+    if (!ApplyClip()) {
+        return;
+    }
     SDL_FRect outer = ToPixels(rect);
     float w = std::max(lineWidth * scale_, 1.0f);
     SDL_FRect inner{outer.x + w, outer.y + w, outer.w - 2 * w, outer.h - 2 * w};
@@ -228,9 +283,12 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
     if (verticalAlign == VerticalAlign::Middle) {
         y += (area.h - lineHeight * static_cast<float>(lines.size())) / 2;
     }
-    SDL_Rect clip{static_cast<int>(area.x), static_cast<int>(area.y),
-                  static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_Rect textClip{static_cast<int>(area.x), static_cast<int>(area.y),
+                      static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
+    if (!ApplyClip(&textClip)) {
+        ApplyClip();
+        return;
+    }
     for (const auto& line : lines) {
         if (!line.empty()) {
             if (const Cached* text = TextTexture(line, pixelSize, colour)) {
@@ -245,11 +303,20 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
         }
         y += lineHeight;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    ApplyClip();
 }
 
 void SdlViewsPainter::DrawVideoFrame(Rect rect, const void* owner,
                                      const std::shared_ptr<const VideoFrame>& frame) {
+    DrawImage(rect, owner, frame, 0);
+}
+
+void SdlViewsPainter::DrawImage(Rect rect, const void* owner,
+                                const std::shared_ptr<const VideoFrame>& frame,
+                                float cornerRadius) {
+    if (!frame || !frame->IsWhole() || !ApplyClip()) {
+        return;
+    }
     Picture& picture = pictures_[owner];
     picture.used = true;
     if (picture.shown != frame) {
@@ -271,7 +338,24 @@ void SdlViewsPainter::DrawVideoFrame(Rect rect, const void* owner,
         picture.shown = frame;
     }
     SDL_FRect dst = ToPixels(rect);
-    SDL_RenderCopyF(renderer_, picture.texture, nullptr, &dst);
+    if (cornerRadius <= 0) {
+        SDL_RenderCopyF(renderer_, picture.texture, nullptr, &dst);
+        return;
+    }
+    // A fan over the rounded outline, each point taking the picture where it lies.
+    auto outline = RoundedOutline(dst, cornerRadius * scale_);
+    auto textured = [&](SDL_FPoint p) {
+        return SDL_Vertex{p, {255, 255, 255, 255}, {(p.x - dst.x) / dst.w, (p.y - dst.y) / dst.h}};
+    };
+    SDL_FPoint centre{dst.x + dst.w / 2, dst.y + dst.h / 2};
+    std::vector<SDL_Vertex> triangles;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        triangles.push_back(textured(centre));
+        triangles.push_back(textured(outline[i]));
+        triangles.push_back(textured(outline[(i + 1) % outline.size()]));
+    }
+    SDL_RenderGeometry(renderer_, picture.texture, triangles.data(),
+                       static_cast<int>(triangles.size()), nullptr, 0);
 }
 
 void SdlViewsPainter::Sweep() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/views/Canvas.h"
 #include "platform/views/ViewTree.h"
@@ -35,6 +36,10 @@ class SdlViewsPainter final : public Canvas {
                   VerticalAlign verticalAlign) override;
     void DrawVideoFrame(Rect rect, const void* owner,
                         const std::shared_ptr<const VideoFrame>& frame) override;
+    void DrawImage(Rect rect, const void* owner, const std::shared_ptr<const VideoFrame>& image,
+                   float cornerRadius) override;
+    void PushClip(Rect rect) override;
+    void PopClip() override;
 
   private:
     struct Cached {
@@ -51,6 +56,9 @@ class SdlViewsPainter final : public Canvas {
     TTF_Font* Font(int pixelSize);
     const Cached* TextTexture(const std::string& line, int pixelSize, Colour colour);
     SDL_FRect ToPixels(Rect rect) const;
+    // The renderer's clip becomes the innermost pushed clip; false when nothing of it is
+    // left, and then nothing may be drawn.
+    bool ApplyClip(const SDL_Rect* inner = nullptr);
     void Sweep();
 
     SDL_Renderer* renderer_;
@@ -62,6 +70,7 @@ class SdlViewsPainter final : public Canvas {
     std::map<int, TTF_Font*> fonts_;
     std::map<TextKey, Cached> texts_;
     std::map<const void*, Picture> pictures_;
+    std::vector<SDL_Rect> clips_;
 };
 
 }  // namespace velmora::platform

@@ -26,6 +26,13 @@ class Canvas {
     // so an implementation can keep one texture per view and upload only new frames.
     virtual void DrawVideoFrame(Rect rect, const void* owner,
                                 const std::shared_ptr<const VideoFrame>& frame) = 0;
+    // A still picture stretched over rect with its corners rounded; owner as above (the
+    // picture itself, when many views show one picture).
+    virtual void DrawImage(Rect rect, const void* owner,
+                           const std::shared_ptr<const VideoFrame>& image, float cornerRadius) = 0;
+    // Until the matching PopClip, nothing is drawn outside rect (within any outer clip).
+    virtual void PushClip(Rect rect) = 0;
+    virtual void PopClip() = 0;
 };
 
 }  // namespace velmora::platform

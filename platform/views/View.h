@@ -10,6 +10,7 @@ namespace velmora::platform {
 
 class Canvas;
 class ViewTree;
+enum class EditKey;
 
 // A native view over the main view, found again by its integer tag. A plain View is a
 // container: it draws its background and border and holds subviews, frontmost last.
@@ -60,6 +61,9 @@ class View : public std::enable_shared_from_this<View> {
     virtual void TouchMoved(ViewTree&, Point) {}
     // inside: the touch ended within the view's bounds, a tap.
     virtual void TouchEnded(ViewTree&, Point, bool /*inside*/) {}
+    // A key that no text field takes, offered to the frontmost views first; true when
+    // this view acted on it.
+    virtual bool KeyPressed(ViewTree&, EditKey) { return false; }
 
     // Draws this view (not its subviews) at rect, its frame in main-view points.
     virtual void Draw(Canvas& canvas, Rect rect) const;

@@ -1,6 +1,7 @@
 #include "platform/views/ViewTree.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/views/Canvas.h"
 
@@ -123,6 +124,9 @@ void ViewTree::TypeText(std::string_view utf8) {
 void ViewTree::PressKey(EditKey key) {
     auto held = firstResponder_.lock();
     if (!held) {
+        if (alerts_.empty()) {
+            OfferKey(key);
+        }
         return;
     }
     auto& field = static_cast<TextField&>(*held);
@@ -142,6 +146,31 @@ void ViewTree::PressKey(EditKey key) {
                 field.shouldReturn(field);
             }
             break;
+        case EditKey::Delete:
+            // Deletes after the caret, which stands at the end of the text.
+            break;
+    }
+}
+
+void ViewTree::OfferKey(EditKey key) {
+    // Frontmost first; each view is held, since acting on a key may remove views.
+    std::vector<std::shared_ptr<View>> order;
+    std::function<void(const std::shared_ptr<View>&)> collect = [&](const auto& view) {
+        if (view->hidden) {
+            return;
+        }
+        order.push_back(view);
+        for (const auto& child : view->Subviews()) {
+            collect(child);
+        }
+    };
+    for (const auto& child : main_->Subviews()) {
+        collect(child);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if ((*it)->KeyPressed(*this, key)) {
+            return;
+        }
     }
 }
 

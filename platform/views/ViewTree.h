@@ -12,7 +12,7 @@
 namespace velmora::platform {
 
 enum class TouchPhase { Began, Moved, Ended };
-enum class EditKey { Backspace, Return };
+enum class EditKey { Backspace, Return, Delete };
 
 // The main view with its native overlays, the modal alerts over it and the one text field
 // that takes the keys. Touches and keys from the desktop come in here first: what a
@@ -45,6 +45,8 @@ class ViewTree {
     void BeginEditing(TextField& field);
     void EndEditing();
     void TypeText(std::string_view utf8);
+    // To the editing text field; without one, to the frontmost overlay that takes it.
+    // While an alert is shown no overlay gets a key.
     void PressKey(EditKey key);
 
     // One finger at p, in main-view points. True when a native view or an alert took
@@ -59,6 +61,7 @@ class ViewTree {
     enum class TouchOwner { None, MainView, NativeView, Swallowed };
 
     void EndEditingWithin(const View& subtree);
+    void OfferKey(EditKey key);
 
     std::shared_ptr<View> main_;
     std::vector<std::shared_ptr<AlertView>> alerts_;

@@ -14,6 +14,11 @@ class RecordingCanvas final : public platform::Canvas {
         platform::Rect box;
         std::string utf8;
         float fontSize = 0;
+        platform::Colour colour;
+    };
+    struct Fill {
+        platform::Rect rect;
+        platform::Colour colour;
     };
     struct Picture {
         platform::Rect rect;
@@ -22,32 +27,42 @@ class RecordingCanvas final : public platform::Canvas {
         int height = 0;
     };
 
-    void FillRect(platform::Rect rect, platform::Colour, float) override { fills.push_back(rect); }
+    void FillRect(platform::Rect rect, platform::Colour colour, float) override {
+        fills.push_back({rect, colour});
+    }
     void StrokeRect(platform::Rect rect, platform::Colour, float, float) override {
         strokes.push_back(rect);
     }
-    void DrawText(platform::Rect box, std::string_view utf8, float fontSize, platform::Colour,
-                  platform::TextAlign, platform::VerticalAlign) override {
-        texts.push_back({box, std::string(utf8), fontSize});
+    void DrawText(platform::Rect box, std::string_view utf8, float fontSize,
+                  platform::Colour colour, platform::TextAlign, platform::VerticalAlign) override {
+        texts.push_back({box, std::string(utf8), fontSize, colour});
     }
     void DrawVideoFrame(platform::Rect rect, const void* owner,
                         const std::shared_ptr<const platform::VideoFrame>& frame) override {
         pictures.push_back({rect, owner, frame->width, frame->height});
     }
+    void DrawImage(platform::Rect rect, const void* owner,
+                   const std::shared_ptr<const platform::VideoFrame>& image, float) override {
+        pictures.push_back({rect, owner, image->width, image->height});
+    }
+    void PushClip(platform::Rect rect) override { clips.push_back(rect); }
+    void PopClip() override {}
 
-    bool ShowsText(const std::string& utf8) const {
+    bool ShowsText(const std::string& utf8) const { return FindText(utf8) != nullptr; }
+    const Text* FindText(const std::string& utf8) const {
         for (const auto& text : texts) {
             if (text.utf8 == utf8) {
-                return true;
+                return &text;
             }
         }
-        return false;
+        return nullptr;
     }
 
-    std::vector<platform::Rect> fills;
+    std::vector<Fill> fills;
     std::vector<platform::Rect> strokes;
     std::vector<Text> texts;
     std::vector<Picture> pictures;
+    std::vector<platform::Rect> clips;
 };
 
 }  // namespace velmora::testing

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/log/Log.h"
@@ -98,6 +99,41 @@ TEST_F(PaintedScreen, AnAlertIsDrawnWithItsTextsOverADimmedScreen) {
                     static_cast<int>(ok.width * 2), static_cast<int>(ok.height * 2) - 8};
     EXPECT_GT(Colours(okArea), 4u);
     EXPECT_FALSE(log.Contains("TTF_OpenFont"));
+}
+
+// A view that draws whatever the test asks of the canvas.
+class Sketch final : public View {
+  public:
+    Sketch(Rect frame, std::function<void(Canvas&, Rect)> draw) : View(frame), draw_(draw) {}
+    void Draw(Canvas& canvas, Rect rect) const override { draw_(canvas, rect); }
+
+  private:
+    std::function<void(Canvas&, Rect)> draw_;
+};
+
+TEST_F(PaintedScreen, ImagesKeepTheirRoundedCornersAndClipsHoldEveryDrawing) {
+    auto green = std::make_shared<const VideoFrame>(VideoFrame{
+        2, 2,
+        std::vector<std::uint8_t>{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}});
+    views.MainView().AddSubview(
+        std::make_shared<Sketch>(Rect{0, 0, 568, 320}, [&](Canvas& c, Rect) {
+            c.DrawImage({10, 10, 40, 40}, green.get(), green, 10);
+            c.PushClip({100, 100, 50, 50});
+            c.PushClip({120, 0, 400, 400});  // within the outer clip only
+            c.FillRect({0, 0, 568, 320}, {255, 0, 0, 255}, 0);
+            c.PopClip();
+            c.DrawText({100, 100, 300, 50}, "clipped", 20, Colour::White(), TextAlign::Left,
+                       VerticalAlign::Top);
+            c.PopClip();
+        }));
+    Frame();
+    EXPECT_EQ(Pixel(2 * 30, 2 * 30).g, 255);
+    EXPECT_EQ(Pixel(2 * 10 + 1, 2 * 10 + 1).g, 0) << "the corner lies outside the rounding";
+    EXPECT_EQ(Pixel(2 * 130, 2 * 130).r, 255);
+    EXPECT_EQ(Pixel(2 * 110, 2 * 130).r, 0) << "left of the inner clip";
+    EXPECT_EQ(Pixel(2 * 160, 2 * 130).r, 0) << "right of the outer clip";
+    EXPECT_EQ(Colours({2 * 150, 2 * 100, 2 * 150, 100}), 1u) << "text stops at the clip";
+    EXPECT_GT(Colours({2 * 100, 2 * 100, 2 * 20, 100}), 2u);
 }
 
 }  // namespace
