@@ -1,7 +1,10 @@
 #include "tests/media/MediaProbe.h"
 
+#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
+
+#include <algorithm>
 
 namespace velmora::testing {
 
@@ -42,6 +45,61 @@ MovieFacts DiscoverMovie(const std::string& path) {
         g_object_unref(discoverer);
     }
     return facts;
+}
+
+VideoSamples ReadVideoSamples(const std::string& path) {
+    VideoSamples samples;
+    gst_init(nullptr, nullptr);
+    gchar* location = g_strescape(path.c_str(), nullptr);
+    const std::string description = std::string("filesrc location=\"") + location +
+                                    "\" ! qtdemux name=d d.video_0 ! appsink name=s sync=false";
+    g_free(location);
+    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
+    if (pipeline == nullptr) {
+        return samples;
+    }
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "s");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND)) {
+        if (samples.count++ == 0) {
+            GstMapInfo map;
+            GstBuffer* buffer = gst_sample_get_buffer(sample);
+            if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+                samples.first.assign(map.data, map.data + map.size);
+                gst_buffer_unmap(buffer, &map);
+            }
+        }
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    return samples;
+}
+
+JpegCoding ReadJpegCoding(const std::vector<std::uint8_t>& jpeg) {
+    JpegCoding coding;
+    std::size_t at = 2;  // after the start-of-image marker
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const int marker = jpeg[at + 1];
+        const std::size_t length = (std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3];
+        const std::uint8_t* segment = jpeg.data() + at + 4;
+        if (at + 2 + length > jpeg.size() || marker == 0xDA) {
+            break;  // the scan's data follows: every header has been read
+        }
+        if (marker == 0xEE && length >= 14 && std::equal(segment, segment + 5, "Adobe")) {
+            coding.adobeTransform = segment[11];
+        }
+        if (marker >= 0xC0 && marker <= 0xC2 && length >= 8) {
+            const int components = segment[5];
+            for (int i = 0; i < components && static_cast<std::size_t>(9 + 3 * i) <= length - 2;
+                 ++i) {
+                coding.sampling.push_back(segment[6 + 3 * i + 1]);
+            }
+        }
+        at += 2 + length;
+    }
+    return coding;
 }
 
 std::string MakeMovie(const std::string& description) {

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/media/Media.h"
 
@@ -20,6 +22,22 @@ struct MovieFacts {
     double seconds = 0;
 };
 MovieFacts DiscoverMovie(const std::string& path);
+
+// The pictures of a movie's first video track, as its demuxer hands them out.
+struct VideoSamples {
+    int count = 0;
+    std::vector<std::uint8_t> first;
+};
+VideoSamples ReadVideoSamples(const std::string& path);
+
+// How a baseline JPEG codes its colours: the components' sampling factors (0x22 for a
+// component at full size over 2 x 2 of the others) and the Adobe colour transform, -1
+// without that marker (0 codes RGB as it is).
+struct JpegCoding {
+    std::vector<int> sampling;
+    int adobeTransform = -1;
+};
+JpegCoding ReadJpegCoding(const std::vector<std::uint8_t>& jpeg);
 
 // Runs a gst-launch pipeline description to its end, as another tool would make a movie;
 // an empty answer, or what went wrong (a missing element names its package's plug-in).

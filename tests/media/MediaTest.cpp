@@ -118,6 +118,11 @@ TEST_F(Media, RecordingGivesAMovieOfPictureAndSoundWhileThePreviewRunsOn) {
     EXPECT_TRUE(finished->movie.hasAudio);
     EXPECT_NE(finished->movie.videoCaps.find("image/jpeg"), std::string::npos);
     EXPECT_NEAR(finished->movie.seconds, held.count(), 0.3);
+    // Pictures coded as YCbCr 4:2:0, which every MJPEG decoder reads.
+    const testing::JpegCoding coding =
+        testing::ReadJpegCoding(testing::ReadVideoSamples(Path("movie.mov")).first);
+    EXPECT_EQ(coding.sampling, (std::vector<int>{0x22, 0x11, 0x11}));
+    EXPECT_NE(coding.adobeTransform, 0) << "RGB-coded pictures";
 
     const int seen = running.preview->Count();
     EXPECT_TRUE(running.preview->WaitBeyond(seen + 3, 5s)) << "the preview stopped";

@@ -8,6 +8,9 @@ namespace velmora::platform::gst {
 namespace {
 
 constexpr int kJpegQuality = 50;
+// Pictures reach the encoder as 4:2:0 YCbCr: strict MJPEG decoders read no other coding,
+// and it takes far fewer bytes than RGB at the same quality.
+constexpr const char* kJpegInput = "video/x-raw,format=I420";
 
 RecordingError FailedRecording(std::string description) {
     return {RecordingStopReason::failed, std::move(description), false};
@@ -25,7 +28,7 @@ GstElement* MakeAppSource(const char* name, const std::string& caps, GstElement*
     return source;
 }
 
-// appsrc ! queue ! [converter ! encoder !] into's sink pad; false when an element is
+// appsrc ! queue ! [converter ! I420 ! encoder !] into's sink pad; false when an element is
 // missing or a link fails.
 bool LinkBranch(GstElement* pipeline, GstElement* source, std::initializer_list<const char*> chain,
                 GstElement* muxer) {
@@ -35,11 +38,17 @@ bool LinkBranch(GstElement* pipeline, GstElement* source, std::initializer_list<
         if (element == nullptr) {
             return false;
         }
+        GstCaps* input = nullptr;
         if (std::string_view(factory) == "jpegenc") {
             g_object_set(element, "quality", kJpegQuality, nullptr);
+            input = gst_caps_from_string(kJpegInput);
         }
         gst_bin_add(GST_BIN(pipeline), element);
-        if (!gst_element_link(previous, element)) {
+        const bool linked = gst_element_link_filtered(previous, element, input);
+        if (input != nullptr) {
+            gst_caps_unref(input);
+        }
+        if (!linked) {
             return false;
         }
         previous = element;
