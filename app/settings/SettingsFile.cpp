@@ -10,15 +10,16 @@ namespace {
 const std::string kFileName(kSettingsFileName);
 
 // Layout: channel, colour theme (4-byte integers), nickname and a NUL, then the user
-// agreement as a 4-byte 0 or 1.
+// agreement as a 4-byte 0 or 1. A file that cannot be read is taken as missing; the
+// engine never replaces anything but a regular file with the new one.
 void ReadSettings(AppContext& context) {
     platform::Engine& engine = *context.platform.engine;
     AppStateRecord& state = context.AppState;
-    if (engine.GetFileExists(kFileName) != 1) {
+    const int file = engine.GetFileExists(kFileName) == 1 ? engine.OpenToRead(kFileName) : 0;
+    if (file == 0) {
         SettingsFile(context, "Scrivi");
         return;
     }
-    const int file = engine.OpenToRead(kFileName);
     state.channel = engine.ReadInteger(file);
     state.colourTheme = engine.ReadInteger(file);
     state.nickname = engine.ReadString(file);

@@ -17,8 +17,9 @@ inline constexpr std::string_view kSettingsFileName = "velmora.hlv";
 void InitSettings(AppContext& context);
 
 // "Leggi" reads the settings file into AppState, writing it from AppState when it is
-// missing; "Scrivi" writes it whole; any other word does nothing. Failures are logged by
-// the engine's file operations and leave AppState as it was. Main thread.
+// missing or cannot be read (a folder or a pipe under its name stays); "Scrivi" writes it
+// whole; any other word does nothing. Failures are logged by the engine's file
+// operations and leave AppState as it was. Main thread.
 void SettingsFile(AppContext& context, std::string_view word);
 
 }  // namespace velmora

@@ -48,7 +48,8 @@ void BM_DecodeOneByOne(benchmark::State& state) {
     Batch& batch = TheBatch();
     for (auto _ : state) {
         for (const std::string& file : batch.files) {
-            const auto bytes = platform::ReadWholeFile(batch.bundle / file);
+            const auto contents = platform::ReadEngineFile(batch.bundle / file);
+            const auto* bytes = &contents.bytes;
             int width = 0;
             int height = 0;
             int channels = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <system_error>
 #include <thread>
 
 #include "platform/engine/FontLayout.h"
@@ -29,6 +30,27 @@ std::uint8_t ToByte(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
+// The file from the write folder, else from the bundle folder. A failure other than the
+// file's absence from the write folder is logged. Any thread.
+std::optional<std::vector<std::uint8_t>> ReadFromFolders(const std::string& writePath,
+                                                         const std::string& bundlePath,
+                                                         const char* operation, Log* log) {
+    FileContents contents = ReadEngineFile(writePath);
+    if (!contents.Read()) {
+        if (!contents.Missing() && log != nullptr) {
+            log->Write(std::string(operation) + ": " + contents.failure);
+        }
+        contents = ReadEngineFile(bundlePath);
+    }
+    if (!contents.Read()) {
+        if (log != nullptr) {
+            log->Write(std::string(operation) + ": " + contents.failure);
+        }
+        return std::nullopt;
+    }
+    return std::move(contents.bytes);
+}
+
 }  // namespace
 
 Engine::Engine(EngineConfig config)
@@ -44,6 +66,7 @@ struct Engine::Prefetch {
     std::vector<std::string> files;
     std::vector<std::string> writePaths;
     std::string bundleDir;
+    std::shared_ptr<Log> log;
     std::vector<std::promise<Result>> promises;
     std::map<std::string, std::deque<std::future<Result>>> waiting;  // main thread only
     std::atomic<std::size_t> next{0};
@@ -52,10 +75,8 @@ struct Engine::Prefetch {
     void Work() {
         for (std::size_t i = next++; i < files.size() && !cancelled; i = next++) {
             Result result;
-            auto bytes = ReadWholeFile(writePaths[i]);
-            if (!bytes) {
-                bytes = ReadWholeFile(bundleDir + "/" + files[i]);
-            }
+            const auto bytes =
+                ReadFromFolders(writePaths[i], bundleDir + "/" + files[i], "LoadImage", log.get());
             if (bytes) {
                 result.read = true;
                 result.pixels = DecodeImage(*bytes);
@@ -97,6 +118,7 @@ void Engine::PrefetchImages(const std::vector<std::string>& files) {
     StopPrefetch();
     auto batch = std::make_shared<Prefetch>();
     batch->bundleDir = config_.bundleDir;
+    batch->log = config_.log;
     for (const std::string& file : files) {
         if (const auto path = writeFolder_.PathOf(file)) {
             batch->files.push_back(file);
@@ -110,9 +132,19 @@ void Engine::PrefetchImages(const std::vector<std::string>& files) {
     const std::size_t workers = std::min<std::size_t>(
         {batch->files.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
     for (std::size_t i = 0; i < workers; ++i) {
-        prefetchThreads_.emplace_back([batch] { batch->Work(); });
+        try {
+            prefetchThreads_.emplace_back([batch] { batch->Work(); });
+        } catch (const std::system_error& error) {
+            if (config_.log) {
+                config_.log->Write(std::string("PrefetchImages: std::thread: ") + error.what());
+            }
+            break;
+        }
     }
-    prefetch_ = std::move(batch);
+    // Without a worker nothing is read ahead: each image is read when it is loaded.
+    if (!prefetchThreads_.empty()) {
+        prefetch_ = std::move(batch);
+    }
 }
 
 void Engine::Refuse(const char* operation, const char* kind, int id) const {
@@ -269,19 +301,9 @@ std::vector<std::uint8_t> Engine::ReadResource(const std::string& file,
         }
         return {};
     }
-    if (const auto path = writeFolder_.PathOf(file)) {
-        if (auto bytes = ReadWholeFile(*path)) {
-            return std::move(*bytes);
-        }
-    }
-    const std::string bundlePath = config_.bundleDir + "/" + file;
-    if (auto bytes = ReadWholeFile(bundlePath)) {
-        return std::move(*bytes);
-    }
-    if (config_.log) {
-        config_.log->Write(std::string(operation) + ": cannot read " + bundlePath);
-    }
-    return {};
+    auto bytes = ReadFromFolders(writeFolder_.PathOf(file).value_or(""),
+                                 config_.bundleDir + "/" + file, operation, config_.log.get());
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>();
 }
 
 int Engine::LoadImage(const std::string& file) {
@@ -294,9 +316,6 @@ int Engine::LoadImage(const std::string& file) {
     if (auto result = TakePrefetched(file)) {
         read = result->read;
         image.pixels = std::move(result->pixels);
-        if (!read && config_.log) {
-            config_.log->Write("LoadImage: cannot read " + config_.bundleDir + "/" + file);
-        }
     } else {
         const auto bytes = ReadResource(file, "LoadImage");
         read = !bytes.empty();

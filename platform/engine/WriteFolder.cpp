@@ -1,14 +1,17 @@
 #include "platform/engine/WriteFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"
 
 namespace velmora::platform {
@@ -42,17 +45,22 @@ bool IsPlainName(std::string_view name) {
            name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+FileContents ReadEngineFile(const std::string& path) {
+    return ReadRegularFile(path, kMaxEngineFileBytes);
+}
+
+bool IsWriteTemporaryName(std::string_view name) {
+    // "." + a plain name + "." + the six characters mkstemp puts in place of XXXXXX.
+    constexpr std::size_t kSuffix = 7;
+    if (name.size() < 2 + kSuffix || name.front() != '.' || name[name.size() - kSuffix] != '.') {
+        return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
+    for (const char c : name.substr(name.size() - kSuffix + 1)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            return false;
+        }
     }
-    return bytes;
+    return IsPlainName(name.substr(1, name.size() - 1 - kSuffix));
 }
 
 WriteFolder::WriteFolder(std::string dir, std::shared_ptr<Log> log)
@@ -62,6 +70,35 @@ WriteFolder::WriteFolder(std::string dir, std::shared_ptr<Log> log)
     if (error) {
         Write("create_directories " + dir_ + ": " + error.message());
     }
+    RemoveStaleTemporaries();
+}
+
+// A temporary left by a writer that died before its rename. One that a writer still
+// holds is locked by it and stays.
+void WriteFolder::RemoveStaleTemporaries() const {
+    DIR* folder = ::opendir(dir_.c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsWriteTemporaryName(entry->d_name)) {
+            continue;
+        }
+        const int fd = ::openat(::dirfd(folder), entry->d_name,
+                                O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (::unlinkat(::dirfd(folder), entry->d_name, 0) == 0) {
+                Write("removed the stale temporary " + dir_ + "/" + entry->d_name);
+            }
+        }
+        ::close(fd);
+    }
+    ::closedir(folder);
 }
 
 void WriteFolder::Write(std::string_view line) const {
@@ -79,7 +116,7 @@ std::optional<std::string> WriteFolder::PathOf(std::string_view name) const {
 
 int WriteFolder::GetFileExists(const std::string& name) const {
     const auto path = PathOf(name);
-    return path && ::access(path->c_str(), R_OK) == 0 ? 1 : 0;
+    return path && IsReadableRegularFile(*path) ? 1 : 0;
 }
 
 int WriteFolder::Insert(OpenFile file) {
@@ -97,12 +134,12 @@ int WriteFolder::OpenToRead(const std::string& name) {
         Write("OpenToRead: refused file name \"" + name + "\"");
         return 0;
     }
-    auto bytes = ReadWholeFile(*path);
-    if (!bytes) {
-        Write("OpenToRead " + *path + ": " + Errno());
+    FileContents contents = ReadEngineFile(*path);
+    if (!contents.Read()) {
+        Write("OpenToRead: " + contents.failure);
         return 0;
     }
-    return Insert({name, false, std::move(*bytes), 0});
+    return Insert({name, false, std::move(contents.bytes), 0});
 }
 
 int WriteFolder::OpenToWrite(const std::string& name) {
@@ -185,11 +222,17 @@ void WriteFolder::CloseFile(int fileId) {
 bool WriteFolder::Commit(const OpenFile& file) {
     const std::string path = dir_ + "/" + file.name;
     std::string temporary = dir_ + "/." + file.name + ".XXXXXX";
+    if (IsOtherThanRegularFile(path)) {
+        Write("CloseFile: " + path + " is not a regular file; it is left as it is");
+        return false;
+    }
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         Write("mkstemp " + temporary + ": " + Errno());
         return false;
     }
+    // Held until the file is closed, so that no start-up takes it for a stale one.
+    ::flock(fd, LOCK_EX);
     bool written = WriteAll(fd, file.bytes);
     if (!written) {
         Write("write " + temporary + ": " + Errno());

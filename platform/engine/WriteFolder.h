@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/RegularFile.h"
+
 namespace velmora::platform {
 
 class Log;
@@ -15,28 +17,39 @@ class Log;
 // True for a file name with no folder in it: not empty, no "/", not "." or "..".
 bool IsPlainName(std::string_view name);
 
-// Reads a whole file; none when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+// The largest file the engine reads; a settings file linked to an endless device is
+// refused instead of filling the memory.
+inline constexpr std::size_t kMaxEngineFileBytes = std::size_t{64} << 20;
+
+// Reads a whole regular file of at most kMaxEngineFileBytes; see ReadRegularFile.
+FileContents ReadEngineFile(const std::string& path);
+
+// True for the name of a temporary file that a write in the folder makes before its
+// rename: "." + a plain name + "." + six letters or digits.
+bool IsWriteTemporaryName(std::string_view name);
 
 // The engine's files in its write folder, opened by plain name and held by integer ID.
 // Main thread only.
 //
-// Integers are 4 bytes, little-endian, signed. A file opened to read is read whole at
-// OpenToRead. A file opened to write is collected in memory and, at CloseFile, written to
-// a temporary file in the same folder, flushed to disk and renamed over the old file, so
-// a failed or interrupted write leaves the old file as it was. Failures (a name that is
-// not plain, a folder that cannot be made or written, an unknown file ID) are logged and
-// the calls fail quietly: an ID of 0, reads of 0 or "", writes that go nowhere.
+// Integers are 4 bytes, little-endian, signed. Only regular files are read: a file opened
+// to read is read whole at OpenToRead, without waiting on a pipe or a device. A file
+// opened to write is collected in memory and, at CloseFile, written to a temporary file in
+// the same folder, flushed to disk and renamed over the old file, so a failed or
+// interrupted write leaves the old file as it was; anything but a regular file under the
+// name (a folder, a pipe) is never replaced. Failures (a name that is not plain, a file
+// that cannot be read, a folder that cannot be made or written, an unknown file ID) are
+// logged and the calls fail quietly: an ID of 0, reads of 0 or "", writes that go nowhere.
 class WriteFolder {
   public:
-    // Creates the folder when it is missing.
+    // Creates the folder when it is missing and removes the temporaries that writers
+    // which died before their rename left in it.
     WriteFolder(std::string dir, std::shared_ptr<Log> log);
 
     const std::string& Dir() const { return dir_; }
     // The path of a plain name in the folder; none for any other name.
     std::optional<std::string> PathOf(std::string_view name) const;
 
-    int GetFileExists(const std::string& name) const;  // 1 when it can be opened to read
+    int GetFileExists(const std::string& name) const;  // 1 for a readable regular file
     int OpenToRead(const std::string& name);           // 0 when it cannot be
     int OpenToWrite(const std::string& name);          // 0 when the name is not plain
     int ReadInteger(int fileId);                       // 0 at end of file
@@ -56,6 +69,7 @@ class WriteFolder {
     int Insert(OpenFile file);
     OpenFile* Find(const char* operation, int fileId, bool writing);
     bool Commit(const OpenFile& file);
+    void RemoveStaleTemporaries() const;
     void Write(std::string_view line) const;
 
     std::string dir_;

@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
 #include "tests/engine/Fixtures.h"
+#include "tests/engine/HostileFiles.h"
 
 namespace velmora::testing {
 namespace {
@@ -105,6 +110,99 @@ TEST(WriteFolderFiles, MissingFolderIsCreatedAndAnUnusableOneFailsQuietly) {
     EXPECT_EQ(e.GetFileExists("velmora.hlv"), 0);
     EXPECT_EQ(e.OpenToRead("velmora.hlv"), 0);
     EXPECT_EQ(e.ReadInteger(0), 0);
+}
+
+// What stands at path: a folder, a pipe, a link or a regular file and its size.
+std::string WhatStandsAt(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        return "nothing";
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return "a pipe";
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "a link";
+    }
+    return "a file of " + std::to_string(info.st_size) + " bytes";
+}
+
+// The ignore list's read at start-up and its write afterwards, through the file
+// operations, over something the engine must refuse.
+TEST(WriteFolderFiles, OnlyAReadableRegularFileIsReadAndOnlyARegularOneIsReplaced) {
+    const std::string kName = "vlm_ign.hlv";
+    bool untested = false;
+    for (const HostileCase& c : kHostileFiles) {
+        SCOPED_TRACE(c.what);
+        EngineFixture f;
+        const std::string path = f.engine->WriteDir() + "/" + kName;
+        MakeHostile(path, c.kind, std::string("\1\0\0\0a|--|b|--|c\0", 16));
+        const auto seen = ObserveHostile(c, {f.data.Path()}, [&] {
+            auto log = std::make_shared<platform::CapturedLog>();
+            Engine e({f.bundle.Path().string(), f.engine->WriteDir(), log, nullptr, nullptr});
+            const int exists = e.GetFileExists(kName);
+            const int in = e.OpenToRead(kName);
+            const int count = e.ReadInteger(in);
+            const int out = e.OpenToWrite(kName);
+            e.WriteInteger(out, 0);
+            e.CloseFile(out);
+            return "exists " + std::to_string(exists) + ", opened " + std::to_string(in) +
+                   ", count " + std::to_string(count) + ", logged " +
+                   std::to_string(log->Contains("OpenToRead")) + ", then " + WhatStandsAt(path);
+        });
+        if (!seen) {
+            untested = true;
+            continue;
+        }
+        // A file that opens answers that it exists, even when its read then fails. A
+        // folder or a pipe stays; a regular file that could not be read is replaced.
+        const std::string exists = c.kind == Hostile::FailingRead ? "1" : "0";
+        const std::string after = c.kind == Hostile::Folder      ? "a folder"
+                                  : c.kind == Hostile::NamedPipe ? "a pipe"
+                                                                 : "a file of 4 bytes";
+        EXPECT_EQ(*seen, "exists " + exists + ", opened 0, count 0, logged 1, then " + after);
+    }
+    if (untested) {
+        GTEST_SKIP() << kRootCannotBeHeldBack;
+    }
+}
+
+TEST(WriteFolderFiles, ReadsOfEndlessOrHugeFilesAreBounded) {
+    EngineFixture f;
+    Engine& e = *f.engine;
+    std::filesystem::create_symlink("/dev/zero", e.WriteDir() + "/zero.hlv");
+    EXPECT_EQ(e.GetFileExists("zero.hlv"), 0);
+    EXPECT_EQ(e.OpenToRead("zero.hlv"), 0);
+    const std::string huge = e.WriteDir() + "/huge.hlv";
+    std::ofstream{huge}.close();
+    std::filesystem::resize_file(huge, platform::kMaxEngineFileBytes + 1);
+    EXPECT_EQ(e.OpenToRead("huge.hlv"), 0);
+    EXPECT_TRUE(f.log->Contains("larger than"));
+}
+
+TEST(WriteFolderFiles, StaleTemporariesOfWritesAreRemovedAtStartAndNothingElse) {
+    TempDir folder;
+    const std::string dir = folder / "write";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {".velmora.hlv.a1B2c3", ".vlm_ign.hlv.XyZ789", "velmora.hlv",
+                             ".velmora.hlv.short", "notes.txt"}) {
+        WriteBytes(dir + "/" + name, {1});
+    }
+    // A write in progress holds its temporary locked.
+    const int held = ::open((dir + "/.velmora.hlv.Held00").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto log = std::make_shared<platform::CapturedLog>();
+    Engine e({folder / "bundle", dir, log, nullptr, nullptr});
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        left.insert(entry.path().filename().string());
+    }
+    ::close(held);
+    EXPECT_EQ(left, (std::set<std::string>{".velmora.hlv.Held00", "velmora.hlv",
+                                           ".velmora.hlv.short", "notes.txt"}));
 }
 
 TEST(EngineNumbers, ParseAndFormatIntegers) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/engine/Fixtures.h"
+#include "tests/engine/HostileFiles.h"
 
 namespace velmora::testing {
 namespace {
@@ -51,6 +52,39 @@ TEST(EngineImages, WriteFolderIsReadBeforeTheBundle) {
     WritePng(f.engine->WriteDir() + "/face.png", 3, 5, {0, 0, 0, 255});
     const int id = f.engine->LoadImage("face.png");
     EXPECT_EQ(f.engine->GetImageWidth(id), 3);
+}
+
+// Something unreadable in the write folder under a bundle image's name: the bundle's
+// picture is loaded, read ahead or not, and the refusal is logged.
+TEST(EngineImages, WriteFolderEntryThatCannotBeReadGivesWayToTheBundle) {
+    bool untested = false;
+    for (const HostileCase& c : kHostileFiles) {
+        SCOPED_TRACE(c.what);
+        EngineFixture f;
+        WritePng(f.bundle / "face.png", 10, 6, {0, 0, 0, 255});
+        WritePng(f.bundle / "back.png", 12, 6, {0, 0, 0, 255});
+        MakeHostile(f.engine->WriteDir() + "/face.png", c.kind);
+        MakeHostile(f.engine->WriteDir() + "/back.png", c.kind);
+        const auto seen = ObserveHostile(c, {f.bundle.Path(), f.data.Path()}, [&] {
+            auto log = std::make_shared<platform::CapturedLog>();
+            Engine e({f.bundle.Path().string(), f.engine->WriteDir(), log, nullptr, nullptr});
+            const int plain = e.LoadImage("face.png");
+            e.PrefetchImages({"back.png"});
+            const int ahead = e.LoadImage("back.png");
+            return std::to_string(static_cast<int>(e.GetImageWidth(plain))) + " and " +
+                   std::to_string(static_cast<int>(e.GetImageWidth(ahead))) + " wide, logged " +
+                   std::to_string(log->Contains(f.engine->WriteDir() + "/face.png")) +
+                   std::to_string(log->Contains(f.engine->WriteDir() + "/back.png"));
+        });
+        if (!seen) {
+            untested = true;
+            continue;
+        }
+        EXPECT_EQ(*seen, "10 and 12 wide, logged 11");
+    }
+    if (untested) {
+        GTEST_SKIP() << kRootCannotBeHeldBack;
+    }
 }
 
 TEST(EngineSprites, CreateSpriteRefusesAnImageItDoesNotHold) {

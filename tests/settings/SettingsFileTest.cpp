@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "tests/engine/Fixtures.h"
+#include "tests/engine/HostileFiles.h"
 #include "tests/settings/SettingsFileBytes.h"
 
 namespace velmora {
@@ -148,6 +149,49 @@ TEST(SettingsFile, ShortFileGivesZerosAndWhatWasRead) {
         EXPECT_EQ(s.context.AppState.nickname, c.nickname);
         EXPECT_FALSE(s.context.AppState.eulaAccepted);
         EXPECT_EQ(ReadBytes(s.Path()), c.file);
+    }
+}
+
+// Start-up over a settings file it cannot read: the start-up values, as with no file, and
+// the file written anew only where a regular file stood.
+TEST(SettingsFile, FileThatCannotBeReadIsLikeAMissingOneButOnlyAFileIsReplaced) {
+    const Bytes stored = SettingsFileBytes(7, 2, "Ann", 1);
+    bool untested = false;
+    for (const testing::HostileCase& c : testing::kHostileFiles) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        const std::string dataDir = folder / "data";
+        std::filesystem::create_directories(dataDir);
+        const std::string path = dataDir + "/velmora.hlv";
+        testing::MakeHostile(path, c.kind, std::string(stored.begin(), stored.end()));
+        const auto seen = testing::ObserveHostile(c, {folder.Path()}, [&] {
+            auto log = std::make_shared<platform::CapturedLog>();
+            AppContext context{Settings{},
+                               Platform{log, nullptr, nullptr,
+                                        std::make_shared<platform::Engine>(platform::EngineConfig{
+                                            folder / "bundle", dataDir, log, nullptr, nullptr})}};
+            InitSettings(context);
+            const AppStateRecord& state = context.AppState;
+            std::error_code error;
+            const bool replaced =
+                std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
+                ReadBytes(path) == SettingsFileBytes(1, 0, "Noname", 0);
+            return "channel " + std::to_string(state.channel) + ", theme " +
+                   std::to_string(state.colourTheme) + ", " + state.nickname + ", agreement " +
+                   std::to_string(state.eulaAccepted) + ", file written " +
+                   std::to_string(replaced);
+        });
+        if (!seen) {
+            untested = true;
+            continue;
+        }
+        const bool regular =
+            c.kind == testing::Hostile::Unreadable || c.kind == testing::Hostile::FailingRead;
+        EXPECT_EQ(*seen, "channel 1, theme 0, Noname, agreement 0, file written " +
+                             std::to_string(regular));
+    }
+    if (untested) {
+        GTEST_SKIP() << testing::kRootCannotBeHeldBack;
     }
 }
 
