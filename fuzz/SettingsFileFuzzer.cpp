@@ -15,7 +15,7 @@
 #include "app/settings/SettingsFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "tests/settings/SettingsFileBytes.h"
+#include "tests/support/SettingsFileBytes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/SplitString.h"
 #include "server/codec/Base64.h"
 #include "server/protocol/Protocol.h"
-#include "tests/harness/ShellHarness.h"
+#include "tests/support/ShellHarness.h"
 #include "video/Capture.h"
 #include "video/Playback.h"
 

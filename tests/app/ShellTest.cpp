@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/views/TextField.h"
-#include "tests/harness/ShellHarness.h"
+#include "tests/support/ShellHarness.h"
 
 namespace velmora {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/AssetTables.h"
 #include "platform/engine/FontLayout.h"
-#include "tests/engine/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace velmora {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/AssetTables.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine_sdl/SdlRenderer.h"
-#include "tests/engine/Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "ui/NameLayer.h"
 
 namespace velmora {

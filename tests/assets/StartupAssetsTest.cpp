@@ -7,7 +7,7 @@
 #include "app/assets/StartupAssets.h"
 #include "core/AssetTables.h"
 #include "platform/engine/Engine.h"
-#include "tests/engine/Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "ui/NameLayer.h"
 
 namespace velmora {

@@ -2,7 +2,7 @@
 
 #include "box/LastTalker.h"
 #include "core/AssetTables.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/support/UiFixture.h"
 #include "ui/NameLayer.h"
 
 namespace velmora {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/engine_sdl/SdlAudio.h"
-#include "tests/engine/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace velmora::testing {
 namespace {

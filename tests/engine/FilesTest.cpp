@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/engine/Fixtures.h"
-#include "tests/engine/HostileFiles.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostileFiles.h"
 
 namespace velmora::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine_sdl/SdlRenderer.h"
-#include "tests/engine/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace velmora::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/engine/Fixtures.h"
-#include "tests/engine/HostileFiles.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostileFiles.h"
 
 namespace velmora::testing {
 namespace {

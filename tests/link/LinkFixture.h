@@ -19,8 +19,8 @@
 #include "server/polling/SecondsClock.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
-#include "tests/engine/Fixtures.h"
-#include "tests/harness/QuietController.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/QuietController.h"
 
 namespace velmora::test {
 

@@ -10,7 +10,7 @@
 #include "server/check/ServerCheck.h"
 #include "server/codec/Base64.h"
 #include "server/protocol/Commands.h"
-#include "tests/harness/ShellHarness.h"
+#include "tests/support/ShellHarness.h"
 #include "tools/devserver/DevServer.h"
 
 namespace velmora {

@@ -8,7 +8,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/media/gst/GstMedia.h"
-#include "tests/media/MediaProbe.h"
+#include "tests/support/MediaProbe.h"
 
 namespace velmora::platform {
 namespace {

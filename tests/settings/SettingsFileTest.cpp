@@ -11,9 +11,9 @@
 #include "app/settings/SettingsFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "tests/engine/Fixtures.h"
-#include "tests/engine/HostileFiles.h"
-#include "tests/settings/SettingsFileBytes.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/SettingsFileBytes.h"
 
 namespace velmora {
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "tests/engine/Fixtures.h"
 #include "tests/startup/RecordingController.h"
+#include "tests/support/Fixtures.h"
 
 namespace velmora {
 namespace {

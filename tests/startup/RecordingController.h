@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness/QuietController.h"
+#include "tests/support/QuietController.h"
 
 namespace velmora::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/ui/UiFixture.h"
+#include "tests/support/UiFixture.h"
 
 namespace velmora::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/views/NavigationBar.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewTree.h"
-#include "tests/harness/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 namespace velmora::platform {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/views/VideoView.h"
 #include "platform/views/ViewTree.h"
-#include "tests/harness/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 namespace velmora::platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <thread>
 
-#include "tests/engine/Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "tests/window/VirtualScreen.h"
 
 namespace velmora::testing {

@@ -13,7 +13,7 @@
 #include "platform/media/Media.h"
 #include "platform/media/gst/GstMedia.h"
 #include "platform/runloop/RunLoop.h"
-#include "tests/engine/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace velmora::testing {
 

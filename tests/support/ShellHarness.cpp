@@ -1,4 +1,4 @@
-#include "tests/harness/ShellHarness.h"
+#include "tests/support/ShellHarness.h"
 
 #include "platform/device/Device.h"
 #include "platform/http/CurlHttpClient.h"

@@ -5,7 +5,7 @@
 
 #include "core/AppContext.h"
 #include "platform/engine/Engine.h"
-#include "tests/engine/Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "ui/NameLayer.h"
 
 namespace velmora::testing {

@@ -1,4 +1,4 @@
-#include "tests/media/MediaProbe.h"
+#include "tests/support/MediaProbe.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
