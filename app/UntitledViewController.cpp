@@ -165,13 +165,38 @@ std::string UntitledViewController::DammiNumeroCallRicevi() {
     return velmora::DammiNumeroCallRicevi(context_);
 }
 
-// The handlers of pushed records come with the map and the chat panel.
+// The community panels: the chat, the map, the ignore list, the social post and the
+// agreement page fill these in.
 
 void UntitledViewController::AggiornaAnnotazioniMappa(const std::string&) {}
 
 void UntitledViewController::AggiornaChat(const std::string&) {}
 
 void UntitledViewController::AggiornaChatCallback() {}
+
+void UntitledViewController::MostraEula() {}
+
+void UntitledViewController::Locazione() {}
+
+void UntitledViewController::IgnoreListFile(const std::string&) {}
+
+void UntitledViewController::SendIgnoreList() {}
+
+void UntitledViewController::creaChatField() {}
+
+void UntitledViewController::creaChatPanel() {}
+
+void UntitledViewController::creaNickField() {}
+
+void UntitledViewController::InizializzaMappa() {}
+
+void UntitledViewController::ChiudiMappa() {}
+
+void UntitledViewController::FBLogin() {}
+
+void UntitledViewController::DomandaIgnora() {}
+
+void UntitledViewController::MostraListaIgnora() {}
 
 namespace {
 

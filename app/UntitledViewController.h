@@ -75,6 +75,18 @@ class UntitledViewController final : public ServiceController {
     void CambiaRadioVolume() override;
     void FermaVideo() override;
     void ReplayLastMessage() override;
+    void MostraEula() override;
+    void Locazione() override;
+    void IgnoreListFile(const std::string& word) override;
+    void SendIgnoreList() override;
+    void creaChatField() override;
+    void creaChatPanel() override;
+    void creaNickField() override;
+    void InizializzaMappa() override;
+    void ChiudiMappa() override;
+    void FBLogin() override;
+    void DomandaIgnora() override;
+    void MostraListaIgnora() override;
 
     // The frame driver's state.
     bool active = false;

@@ -61,6 +61,20 @@ class ServiceController {
     // Playback and replay, besides RiproduciVideo above.
     virtual void FermaVideo() = 0;
     virtual void ReplayLastMessage() = 0;
+
+    // The community panels the box opens and closes.
+    virtual void MostraEula() = 0;
+    virtual void Locazione() = 0;
+    virtual void IgnoreListFile(const std::string& word) = 0;
+    virtual void SendIgnoreList() = 0;
+    virtual void creaChatField() = 0;
+    virtual void creaChatPanel() = 0;
+    virtual void creaNickField() = 0;
+    virtual void InizializzaMappa() = 0;
+    virtual void ChiudiMappa() = 0;
+    virtual void FBLogin() = 0;
+    virtual void DomandaIgnora() = 0;
+    virtual void MostraListaIgnora() = 0;
 };
 
 }  // namespace velmora
