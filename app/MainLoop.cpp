@@ -7,6 +7,7 @@ namespace velmora {
 
 void RunMainLoop(Shell& shell, platform::EventSource& events,
                  platform::TerminationSignals& signals) {
+    signals.HandOverToMainLoop();
     using Clock = std::chrono::steady_clock;
     const auto period = events.RefreshPeriod();
     auto nextRefresh = Clock::now();

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace velmora::platform {
@@ -33,9 +34,31 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+constexpr std::string_view kLoopback = "127.0.0.1,localhost,::1";
+
+std::string UserNoProxy() {
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name)) {
+            return value;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
+std::string NoProxyWithLoopback(std::string_view userList) {
+    if (userList == "*") {
+        return std::string(userList);
+    }
+    std::string list(userList);
+    while (!list.empty() && (list.back() == ',' || list.back() == ' ')) {
+        list.pop_back();
+    }
+    return list.empty() ? std::string(kLoopback) : list + "," + std::string(kLoopback);
+}
+
+CurlHttpClient::CurlHttpClient() : noProxy_(NoProxyWithLoopback(UserNoProxy())) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
@@ -74,7 +97,7 @@ HttpReply CurlHttpClient::Post(const HttpPost& request) {
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy_.c_str());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.limits.connectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.limits.totalTimeoutMs);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, request.limits.stallBytesPerSecond);

@@ -29,13 +29,12 @@ std::string LoopbackPeer::Request::Header(const std::string& name) const {
     return head.substr(start, head.find("\r\n", start) - start);
 }
 
-LoopbackPeer::LoopbackPeer() {
+LoopbackPeer::LoopbackPeer(const std::string& host) : address_(host) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (listener_ < 0 ||
+    if (listener_ < 0 || inet_pton(AF_INET, address_.c_str(), &address.sin_addr) != 1 ||
         bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener_, 16) != 0) {
         std::abort();
@@ -61,7 +60,7 @@ LoopbackPeer::~LoopbackPeer() {
 }
 
 std::string LoopbackPeer::Url() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/VelmoraWrapper/Velmora.php";
+    return "http://" + address_ + ":" + std::to_string(port_) + "/VelmoraWrapper/Velmora.php";
 }
 
 void LoopbackPeer::SetScript(Script script) {

@@ -24,7 +24,8 @@ class LoopbackPeer {
     // connection's thread.
     using Script = std::function<void(LoopbackPeer& peer, int socket, const Request& request)>;
 
-    LoopbackPeer();
+    // Listens on the given loopback address (any of 127.0.0.0/8).
+    explicit LoopbackPeer(const std::string& host = "127.0.0.1");
     ~LoopbackPeer();
 
     std::string Url() const;
@@ -44,6 +45,7 @@ class LoopbackPeer {
     void Accept();
     void Serve(int socket);
 
+    std::string address_;
     int listener_ = -1;
     int port_ = 0;
     std::thread acceptor_;

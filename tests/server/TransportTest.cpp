@@ -111,6 +111,30 @@ TEST(RequestTransport, RedirectIsNotFollowed) {
     EXPECT_EQ(peer.Requests().size(), 1U);
 }
 
+// A proxy in the environment: the hosts the user exempts and the loopback names are
+// reached directly, the proxy sees nothing.
+TEST(RequestTransport, HostsTheUserExemptsFromTheProxyStayExemptBesideLoopback) {
+    Peer proxy;
+    Reply(proxy, 200, EncodeRequest("through the proxy"));
+    Peer exempt("127.0.0.2");  // a loopback address that the built-in names do not cover
+    Reply(exempt, 200, EncodeRequest("exempt"));
+    Peer local;
+    Reply(local, 200, EncodeRequest("local"));
+    const std::string proxyAddress = proxy.Url().substr(0, proxy.Url().find('/', 7));
+    setenv("http_proxy", proxyAddress.c_str(), 1);
+    setenv("no_proxy", "127.0.0.2", 1);
+    {
+        Box toExempt(exempt.Url());
+        Box toLocal(local.Url());
+        EXPECT_EQ(toExempt.transport->FaiRichiestaSync("ScaN|H44V|x"), "exempt");
+        EXPECT_EQ(toLocal.transport->FaiRichiestaSync("ScaN|H44V|x"), "local");
+    }
+    unsetenv("http_proxy");
+    unsetenv("no_proxy");
+    EXPECT_TRUE(proxy.Requests().empty());
+    EXPECT_EQ(platform::NoProxyWithLoopback("*"), "*");
+}
+
 TEST(RequestTransport, TwoWorkerRequestsAtOnceAreBothAnsweredAndQueued) {
     Peer peer;
     // Each request is held until both are in, so a transport that sent them one after
