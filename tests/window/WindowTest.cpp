@@ -122,6 +122,9 @@ TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     ASSERT_TRUE(screen.FindWindow("Velmora", 15s).has_value()) << BoxOutput();
     auto startUpFile = SettingsFileOfStartUpIn(dataDir);
     ASSERT_TRUE(startUpFile.has_value());
+    // Until the main loop runs a signal ends the program at once, without AppEnd: give
+    // the rest of the start-up time to pass.
+    EXPECT_FALSE(WaitExit(box, 1000ms).has_value()) << "the box ended by itself";
     kill(box, SIGTERM);
     auto exit = WaitExit(box, 15s);
     if (!exit) {
