@@ -217,6 +217,7 @@ void Capture::StartVideoRec() {
     const std::string path = folder_.PathOf(kRecordingFile);
     std::error_code failure;
     if (std::filesystem::exists(path, failure) && !std::filesystem::remove(path, failure)) {
+        error = platform::MediaError{failure.message()};
         context_.platform.log->Write("Errore di file manager.");
     }
     if (MovieFileOutput) {

@@ -130,33 +130,82 @@ TEST_F(Media, RecordingGivesAMovieOfPictureAndSoundWhileThePreviewRunsOn) {
     EXPECT_EQ(running.preview->Last().height, 144);
 }
 
-TEST_F(Media, RecordingEndsByItselfAtTheLimits) {
+TEST_F(Media, RecordingEndsByItselfAtTheLimitsWithAMovieOfWhatItHolds) {
     struct Case {
         const char* name;
         double longest;
-        std::uint64_t freeBytes;
+        std::chrono::milliseconds diskFullAfter;  // 0: the disk never fills
         RecordingStopReason reason;
+        double seconds;
     };
     for (const Case& test :
-         {Case{"longest duration", 1.5, UINT64_MAX, RecordingStopReason::maximumDurationReached},
-          Case{"free disk space", 0, 1000, RecordingStopReason::diskFull}}) {
+         {Case{"longest duration", 1.5, 0ms, RecordingStopReason::maximumDurationReached, 1.5},
+          Case{"free disk space", 0, 1000ms, RecordingStopReason::diskFull, 1.0}}) {
+        SCOPED_TRACE(test.name);
+        auto free = std::make_shared<std::atomic<std::uint64_t>>(UINT64_MAX);
+        GstMediaOptions options = Options();
+        options.freeSpace = [free](const std::string&) { return free->load(); };
+        auto media = System(options);
+        auto running = Start(*media);
+        ASSERT_TRUE(running.preview->WaitBeyond(1, 5s));
+        running.output->SetMaxRecordedDuration(test.longest);
+        running.output->SetMinFreeDiskSpace(1048576);
+        auto finished = std::make_shared<FinishedRecording>();
+        running.output->StartRecording(Path("limit.mov"), finished);
+        if (test.diskFullAfter > 0ms) {
+            std::this_thread::sleep_for(test.diskFullAfter);
+            *free = 1048575;
+        }
+        ASSERT_TRUE(finished->Wait(10s));
+        ASSERT_TRUE(finished->error);
+        EXPECT_EQ(finished->error->reason, test.reason);
+        EXPECT_EQ(finished->error->finishedSuccessfully, true);
+        EXPECT_TRUE(finished->movie.hasVideo);
+        EXPECT_TRUE(finished->movie.hasAudio);
+        EXPECT_NEAR(finished->movie.seconds, test.seconds, 0.3);
+    }
+}
+
+// A movie without a picture or without a sound, or whose file is not whole, is one no
+// player takes: such a recording has failed. A tap long enough for both may succeed.
+TEST_F(Media, RecordingWithoutPictureOrSoundOrWithoutItsWholeFileFails) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds held;
+        std::uint64_t freeBytes;
+        bool fileRemoved;
+        bool fails;
+    };
+    for (const Case& test : {Case{"tap of 0 ms", 0ms, UINT64_MAX, false, true},
+                             Case{"tap of 20 ms", 20ms, UINT64_MAX, false, false},
+                             Case{"tap of 60 ms", 60ms, UINT64_MAX, false, false},
+                             Case{"started under the free space", 500ms, 1048575, false, true},
+                             Case{"file removed meanwhile", 500ms, UINT64_MAX, true, true}}) {
         SCOPED_TRACE(test.name);
         GstMediaOptions options = Options();
         options.freeSpace = [free = test.freeBytes](const std::string&) { return free; };
         auto media = System(options);
         auto running = Start(*media);
-        running.output->SetMaxRecordedDuration(test.longest);
+        ASSERT_TRUE(running.preview->WaitBeyond(3, 5s));
+        running.output->SetMaxRecordedDuration(10);
         running.output->SetMinFreeDiskSpace(1048576);
         auto finished = std::make_shared<FinishedRecording>();
-        running.output->StartRecording(Path("limit.mov"), finished);
-        ASSERT_TRUE(finished->Wait(10s));
-        ASSERT_TRUE(finished->error);
-        EXPECT_EQ(finished->error->reason, test.reason);
-        EXPECT_EQ(finished->error->finishedSuccessfully, true);
-        if (test.longest > 0) {
-            EXPECT_TRUE(finished->movie.readable);
-            EXPECT_NEAR(finished->movie.seconds, test.longest, 0.3);
+        running.output->StartRecording(Path("short.mov"), finished);
+        std::this_thread::sleep_for(test.held);
+        if (test.fileRemoved) {
+            std::filesystem::remove(Path("short.mov"));
         }
+        running.output->StopRecording();
+        ASSERT_TRUE(finished->Wait(10s));
+        const bool failed = finished->error && finished->error->finishedSuccessfully == false;
+        if (test.fails) {
+            EXPECT_TRUE(failed);
+        }
+        if (!failed) {
+            EXPECT_TRUE(finished->movie.hasVideo && finished->movie.hasAudio)
+                << "a movie no player takes reported as finished";
+        }
+        std::filesystem::remove(Path("short.mov"));
     }
 }
 

@@ -159,7 +159,11 @@ bool CountingSink::WaitBeyond(int count, std::chrono::milliseconds timeout) cons
 
 void FinishedRecording::DidFinishRecording(const std::string& path,
                                            const std::optional<platform::RecordingError>& told) {
-    MovieFacts facts = DiscoverMovie(path);
+    // A failed recording's file is left unread: a broken movie can stall the reader.
+    MovieFacts facts;
+    if (!told || told->finishedSuccessfully != false) {
+        facts = DiscoverMovie(path);
+    }
     std::lock_guard lock(mutex_);
     error = told;
     movie = facts;

@@ -66,7 +66,8 @@ class FinishedRecording final : public platform::RecordingDelegate {
                             const std::optional<platform::RecordingError>& error) override;
     bool Wait(std::chrono::milliseconds timeout);
     std::optional<platform::RecordingError> error;
-    MovieFacts movie;  // read at the moment of the callback, before anyone removes it
+    // Read at the moment of the callback, before anyone removes it; unread for a failure.
+    MovieFacts movie;
 
   private:
     std::mutex mutex_;

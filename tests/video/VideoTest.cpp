@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -231,6 +232,53 @@ TEST(Capture, OnlyARecordingThatFinishedIsQueuedAndItsFileGoes) {
         EXPECT_EQ(std::filesystem::exists(path), test.fileThere && !test.queued);
         std::filesystem::remove(path);
     }
+}
+
+// Recordings finish one after another on one thread, so the last one queued tells that
+// none of the earlier ones was.
+TEST(Capture, ShortTapsAndStartsUnderTheFreeSpaceMinimumQueueNothing) {
+    auto free = std::make_shared<std::atomic<std::uint64_t>>(UINT64_MAX);
+    platform::GstMediaOptions options = Devices(DeviceChoice::test, DeviceChoice::test);
+    options.freeSpace = [free](const std::string&) { return free->load(); };
+    VideoBox box(options);
+    box.capture.StartCaptureSession();
+    ASSERT_TRUE(box.PreviewMoves());
+    struct Take {
+        const char* name;
+        std::uint64_t freeBytes;
+        std::chrono::milliseconds held;
+    };
+    for (const Take& take :
+         {Take{"under the minimum", 1048575, 400ms}, Take{"tap of 0 ms", UINT64_MAX, 0ms},
+          Take{"at the minimum", 1048576, 400ms}}) {
+        SCOPED_TRACE(take.name);
+        *free = take.freeBytes;
+        box.capture.StartVideoRec();
+        std::this_thread::sleep_for(take.held);
+        box.capture.FermaRegistrazione();
+        ASSERT_TRUE(box.FramesUntil([&] { return !box.capture.MovieFileOutput->IsRecording(); }));
+    }
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.UploadQueue->Length() > 0; }));
+    EXPECT_EQ(box.context.UploadQueue->Length(), 1u);
+    const auto command =
+        SplitString(protocol::FieldSeparator, *box.context.UploadQueue->TakeFirst());
+    ASSERT_EQ(command.size(), 4u);
+    EXPECT_NEAR(Discover(command[2], box.folder).seconds, 0.4, 0.25);
+}
+
+TEST(Capture, AnOldMovieThatCannotBeRemovedIsLoggedKeptAsTheErrorAndRecordingGoesOn) {
+    VideoBox box;
+    box.capture.StartCaptureSession();
+    ASSERT_TRUE(box.PreviewMoves());
+    std::filesystem::create_directories(box.folder.PathOf("temp_invio.mov") + "/held");
+    box.capture.error.reset();
+    box.capture.StartVideoRec();
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::parlo));
+    ASSERT_TRUE(box.capture.error);
+    EXPECT_FALSE(box.capture.error->description.empty());
+    EXPECT_TRUE(box.harness.log->Contains("Errore di file manager."));
+    box.capture.FermaRegistrazione();
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::fermo));
 }
 
 TEST(Capture, HoldingTalkPastTheLimitGivesTenSecondsQueuedAtTheLimit) {

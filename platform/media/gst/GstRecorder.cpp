@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/media/gst/MovieFile.h"
+
 namespace velmora::platform::gst {
 namespace {
 
@@ -254,6 +256,7 @@ void Recorder::PushVideo(GstSample* sample) {
     }
     recording_->lastVideo = *at;
     PushLocked(recording_->videoSource, buffer, *at);
+    ++recording_->videoSamples;
 }
 
 void Recorder::PushAudio(GstSample* sample) {
@@ -269,6 +272,7 @@ void Recorder::PushAudio(GstSample* sample) {
         return;
     }
     PushLocked(recording_->audioSource, buffer, *at);
+    ++recording_->audioSamples;
 }
 
 bool Recorder::OnMessage(int generation, GstMessage* message) {
@@ -301,9 +305,24 @@ void Recorder::Finish(int generation, std::optional<RecordingError> error) {
         }
         recording.swap(recording_);
     }
+    // A movie without a stream it was to hold, or whose file is not whole, is one that no
+    // player takes: the recording has failed, whatever ended it.
+    const char* unplayable = nullptr;
+    if (recording->videoSource != nullptr && recording->videoSamples == 0) {
+        unplayable = "the recording holds no picture";
+    } else if (recording->audioSource != nullptr && recording->audioSamples == 0) {
+        unplayable = "the recording holds no sound";
+    }
     BusThread::Unwatch(recording->watch);
-    gst_element_set_state(recording->pipeline, GST_STATE_NULL);
+    gst_element_set_state(recording->pipeline, GST_STATE_NULL);  // closes the file
     gst_object_unref(recording->pipeline);
+    if (unplayable == nullptr && !IsCompleteMovieFile(recording->path)) {
+        unplayable = "the movie file is not complete";
+    }
+    if (unplayable != nullptr && (!error || error->finishedSuccessfully != false)) {
+        core_->Write("recording", unplayable);
+        error = FailedRecording(unplayable);
+    }
     recording->delegate->DidFinishRecording(recording->path, error);
 }
 

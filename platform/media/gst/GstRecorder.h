@@ -50,6 +50,8 @@ class Recorder final : public MovieFileOutput, public std::enable_shared_from_th
         GSource* watch = nullptr;
         GstClockTime start = 0;  // running time of the session pipeline at the start
         GstClockTime lastVideo = GST_CLOCK_TIME_NONE;
+        int videoSamples = 0;
+        int audioSamples = 0;
         bool ending = false;
         std::optional<RecordingError> error;
     };
