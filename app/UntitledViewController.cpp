@@ -2,6 +2,7 @@
 
 #include "app/device/DeviceIdentity.h"
 #include "box/LastTalker.h"
+#include "community/ignore/IgnoreList.h"
 #include "core/AppContext.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/engine/Engine.h"
@@ -25,7 +26,13 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
       views_(views),
       leds_(std::make_shared<StatusLeds>(context)),
       transport_(context, leds_),
-      dispatcher_(context, [&context] { ShowLastTalker(context); }) {
+      dispatcher_(context, [&context] { ShowLastTalker(context); }),
+      ignoreTable_(
+          context, views,
+          [this](platform::AlertView& alert, int index) {
+              alertViewClickedButtonAtIndex(alert, index);
+          },
+          *this, *this) {
     if (context_.platform.media) {
         temporaryFolder_ = std::make_unique<TemporaryFolder>(*context_.platform.log);
         capture_ = std::make_unique<Capture>(context_, *context_.platform.media, views, *this,
@@ -84,7 +91,10 @@ void UntitledViewController::drawView() {
     }
 }
 
-void UntitledViewController::alertViewClickedButtonAtIndex(platform::AlertView&, int) {}
+void UntitledViewController::alertViewClickedButtonAtIndex(platform::AlertView& alert,
+                                                           int buttonIndex) {
+    ignoreTable_.alertViewClickedButtonAtIndex(alert, buttonIndex);
+}
 
 void UntitledViewController::showAlertWithTitle(const std::string& title,
                                                 const std::string& message) {
@@ -178,10 +188,6 @@ void UntitledViewController::MostraEula() {}
 
 void UntitledViewController::Locazione() {}
 
-void UntitledViewController::IgnoreListFile(const std::string&) {}
-
-void UntitledViewController::SendIgnoreList() {}
-
 void UntitledViewController::creaChatField() {}
 
 void UntitledViewController::creaChatPanel() {}
@@ -193,10 +199,6 @@ void UntitledViewController::InizializzaMappa() {}
 void UntitledViewController::ChiudiMappa() {}
 
 void UntitledViewController::FBLogin() {}
-
-void UntitledViewController::DomandaIgnora() {}
-
-void UntitledViewController::MostraListaIgnora() {}
 
 namespace {
 
@@ -247,6 +249,66 @@ void UntitledViewController::FermaVideo() {
 
 void UntitledViewController::ReplayLastMessage() {
     Forward(context_, playback_, "ReplayLastMessage", [](Playback& p) { p.ReplayLastMessage(); });
+}
+
+void UntitledViewController::IgnoreListFile(const std::string& word) {
+    velmora::IgnoreListFile(context_, word);
+}
+
+void UntitledViewController::SendIgnoreList() {
+    velmora::SendIgnoreList(context_);
+}
+
+void UntitledViewController::DomandaIgnora() {
+    ignoreTable_.DomandaIgnora();
+}
+
+void UntitledViewController::MostraListaIgnora() {
+    ignoreTable_.MostraListaIgnora();
+}
+
+void UntitledViewController::ChiudiListaIgnora() {
+    ignoreTable_.ChiudiListaIgnora();
+}
+
+int UntitledViewController::numberOfSectionsInTableView(platform::TableView& table) {
+    return ignoreTable_.numberOfSectionsInTableView(table);
+}
+
+int UntitledViewController::tableViewNumberOfRowsInSection(platform::TableView& table,
+                                                           int section) {
+    return ignoreTable_.tableViewNumberOfRowsInSection(table, section);
+}
+
+float UntitledViewController::tableViewHeightForRowAtIndexPath(platform::TableView& table,
+                                                               platform::IndexPath path) {
+    return ignoreTable_.tableViewHeightForRowAtIndexPath(table, path);
+}
+
+platform::TableViewCell UntitledViewController::tableViewCellForRowAtIndexPath(
+    platform::TableView& table, platform::IndexPath path) {
+    return ignoreTable_.tableViewCellForRowAtIndexPath(table, path);
+}
+
+void UntitledViewController::tableViewDidSelectRowAtIndexPath(platform::TableView& table,
+                                                              platform::IndexPath path) {
+    ignoreTable_.tableViewDidSelectRowAtIndexPath(table, path);
+}
+
+platform::TableViewCellEditingStyle UntitledViewController::tableViewEditingStyleForRowAtIndexPath(
+    platform::TableView& table, platform::IndexPath path) {
+    return ignoreTable_.tableViewEditingStyleForRowAtIndexPath(table, path);
+}
+
+bool UntitledViewController::tableViewCanEditRowAtIndexPath(platform::TableView& table,
+                                                            platform::IndexPath path) {
+    return ignoreTable_.tableViewCanEditRowAtIndexPath(table, path);
+}
+
+void UntitledViewController::tableViewCommitEditingStyleForRowAtIndexPath(
+    platform::TableView& table, platform::TableViewCellEditingStyle style,
+    platform::IndexPath path) {
+    ignoreTable_.tableViewCommitEditingStyleForRowAtIndexPath(table, style, path);
 }
 
 }  // namespace velmora

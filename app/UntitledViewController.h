@@ -6,6 +6,7 @@
 
 #include "app/AppObject.h"
 #include "app/ShellViews.h"
+#include "community/ignore/IgnoreTable.h"
 #include "core/ServiceController.h"
 #include "server/polling/PollingThread.h"
 #include "server/polling/ReplyDispatcher.h"
@@ -28,7 +29,9 @@ class DisplayLink;
 // the frames and answers every subsystem's messages by forwarding each to the component
 // of its concern. Main thread only, every member, except FaiRichiestaAsync and
 // FaiRichiestaCallBack, which worker threads may call once start-up is over.
-class UntitledViewController final : public ServiceController {
+class UntitledViewController final : public ServiceController,
+                                     public platform::TableViewDataSource,
+                                     public platform::TableViewDelegate {
   public:
     UntitledViewController(AppContext& context, platform::ViewTree& views,
                            platform::Display& display, platform::AudioSession& audioSession,
@@ -87,6 +90,24 @@ class UntitledViewController final : public ServiceController {
     void FBLogin() override;
     void DomandaIgnora() override;
     void MostraListaIgnora() override;
+    void ChiudiListaIgnora();
+
+    // The ignore table's data source and delegate.
+    int numberOfSectionsInTableView(platform::TableView& table) override;
+    int tableViewNumberOfRowsInSection(platform::TableView& table, int section) override;
+    float tableViewHeightForRowAtIndexPath(platform::TableView& table,
+                                           platform::IndexPath path) override;
+    platform::TableViewCell tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                           platform::IndexPath path) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView& table,
+                                          platform::IndexPath path) override;
+    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(
+        platform::TableView& table, platform::IndexPath path) override;
+    bool tableViewCanEditRowAtIndexPath(platform::TableView& table,
+                                        platform::IndexPath path) override;
+    void tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView& table,
+                                                      platform::TableViewCellEditingStyle style,
+                                                      platform::IndexPath path) override;
 
     // The frame driver's state.
     bool active = false;
@@ -112,6 +133,7 @@ class UntitledViewController final : public ServiceController {
     std::unique_ptr<TemporaryFolder> temporaryFolder_;
     std::unique_ptr<Capture> capture_;
     std::unique_ptr<Playback> playback_;
+    IgnoreTable ignoreTable_;
 };
 
 }  // namespace velmora

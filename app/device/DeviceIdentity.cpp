@@ -72,8 +72,4 @@ std::string RiconosciDispositivo(AppContext& context) {
     return context.platform.device->ModelName();
 }
 
-bool IsPhoneModel(std::string_view model) {
-    return model == "iPhone" || model == "iPod touch" || model == "iPhone Simulator";
-}
-
 }  // namespace velmora

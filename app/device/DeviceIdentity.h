@@ -23,8 +23,4 @@ std::optional<std::string> stringFromMD5(std::string_view text);
 // The current device's model name as the system reports it. Main thread.
 std::string RiconosciDispositivo(AppContext& context);
 
-// Phone sizes for exactly "iPhone", "iPod touch" and "iPhone Simulator"; any other
-// model name is a tablet.
-bool IsPhoneModel(std::string_view model);
-
 }  // namespace velmora

@@ -941,6 +941,9 @@ int Engine::ReadInteger(int fileId) {
 std::string Engine::ReadString(int fileId) {
     return writeFolder_.ReadString(fileId);
 }
+int Engine::FileEOF(int fileId) {
+    return writeFolder_.FileEOF(fileId);
+}
 void Engine::WriteInteger(int fileId, int value) {
     writeFolder_.WriteInteger(fileId, value);
 }

@@ -195,6 +195,7 @@ class Engine {
     int OpenToWrite(const std::string& name);
     int ReadInteger(int fileId);
     std::string ReadString(int fileId);
+    int FileEOF(int fileId);
     void WriteInteger(int fileId, int value);
     void WriteString(int fileId, const std::string& text);
     void CloseFile(int fileId);

@@ -191,6 +191,11 @@ std::string WriteFolder::ReadString(int fileId) {
     return text;
 }
 
+int WriteFolder::FileEOF(int fileId) {
+    const OpenFile* file = Find("FileEOF", fileId, false);
+    return file == nullptr || file->position >= file->bytes.size() ? 1 : 0;
+}
+
 void WriteFolder::WriteInteger(int fileId, int value) {
     if (OpenFile* file = Find("WriteInteger", fileId, true)) {
         const auto bits = static_cast<std::uint32_t>(value);

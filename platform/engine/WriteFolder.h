@@ -54,6 +54,7 @@ class WriteFolder {
     int OpenToWrite(const std::string& name);          // 0 when the name is not plain
     int ReadInteger(int fileId);                       // 0 at end of file
     std::string ReadString(int fileId);                // up to NUL (consumed) or the end
+    int FileEOF(int fileId);  // 1 when everything has been read, or the file is not open
     void WriteInteger(int fileId, int value);
     void WriteString(int fileId, const std::string& text);  // its bytes and one NUL
     void CloseFile(int fileId);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/device/DeviceIdentity.h"
+#include "core/DeviceClass.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
 

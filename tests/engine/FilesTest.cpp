@@ -40,15 +40,18 @@ TEST(WriteFolderFiles, SettingsLayoutIsWrittenByteForByteAndReadBack) {
     e.CloseFile(in);
 }
 
-TEST(WriteFolderFiles, ShortFileGivesZeroesAndThePartialText) {
+TEST(WriteFolderFiles, ShortFileGivesZeroesAndThePartialTextAndTellsItsEnd) {
     EngineFixture f;
     Engine& e = *f.engine;
     WriteBytes(e.WriteDir() + "/short.hlv", {7, 0, 0, 0, 'a', 'b', 0xc3, 0xa9});
     const int in = e.OpenToRead("short.hlv");
     EXPECT_EQ(e.ReadInteger(in), 7);
+    EXPECT_EQ(e.FileEOF(in), 0);
     EXPECT_EQ(e.ReadString(in), "ab\xc3\xa9");
+    EXPECT_EQ(e.FileEOF(in), 1);
     EXPECT_EQ(e.ReadInteger(in), 0);
     e.CloseFile(in);
+    EXPECT_EQ(e.FileEOF(in), 1) << "a closed file has nothing more to read";
 
     WriteBytes(e.WriteDir() + "/three.hlv", {1, 2, 3});
     const int three = e.OpenToRead("three.hlv");

@@ -1,0 +1,137 @@
+// Any bytes in the ignore-list file are read without fault through the engine's file
+// operations: the entries the count names, as far as the file goes, each record split at
+// the sub-field separator into three fields (missing ones empty); the file is left as it
+// was, and a write after it gives the layout back for what was read.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "community/ignore/IgnoreList.h"
+#include "core/SplitString.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Check(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
+// A folder for the whole run, removed at exit; in memory where the machine has it, since
+// every write waits for the disk.
+class RunFolder {
+  public:
+    RunFolder() {
+        const std::filesystem::path memory = "/dev/shm";
+        std::error_code error;
+        const std::filesystem::path parent = std::filesystem::is_directory(memory, error)
+                                                 ? memory
+                                                 : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "velmora-fuzz-XXXXXX").string();
+        Check(::mkdtemp(pattern.data()) != nullptr);
+        path_ = pattern;
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+Bytes ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    Check(out.good());
+}
+
+void AppendCount(Bytes& bytes, std::uint32_t count) {
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    }
+}
+
+// The records as the layout stores them: a 4-byte little-endian count (0 when cut
+// short), then texts each ended by a zero byte, the last one possibly by the file's end.
+std::vector<std::string> Records(const Bytes& bytes) {
+    std::size_t at = 0;
+    std::int32_t count = 0;
+    if (bytes.size() >= 4) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value |= static_cast<std::uint32_t>(bytes[at++]) << (8 * i);
+        }
+        count = static_cast<std::int32_t>(value);
+    }
+    std::vector<std::string> records;
+    while (static_cast<std::int64_t>(records.size()) < count && at < bytes.size()) {
+        std::string text;
+        while (at < bytes.size() && bytes[at] != 0) {
+            text.push_back(static_cast<char>(bytes[at++]));
+        }
+        if (at < bytes.size()) {
+            ++at;
+        }
+        records.push_back(std::move(text));
+    }
+    return records;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const RunFolder folder;
+    const std::string dataDir = folder / "data";
+    std::filesystem::create_directories(dataDir);
+    const std::string path = dataDir + "/" + std::string(velmora::kIgnoreListFileName);
+    const Bytes bytes(data, data + size);
+    WriteAll(path, bytes);
+
+    auto log = std::make_shared<velmora::platform::CapturedLog>();
+    velmora::AppContext context{
+        velmora::Settings{},
+        velmora::Platform{
+            log, nullptr, nullptr,
+            std::make_shared<velmora::platform::Engine>(velmora::platform::EngineConfig{
+                folder / "bundle", dataDir, log, nullptr, nullptr})}};
+    velmora::IgnoreListFile(context, "Leggi");
+
+    const std::vector<std::string> records = Records(bytes);
+    Check(context.IgnoreList.size() == records.size());
+    Bytes layout;
+    AppendCount(layout, static_cast<std::uint32_t>(records.size()));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::vector<std::string> pieces = velmora::SplitString("|--|", records[i]);
+        const velmora::IgnoredUser& user = context.IgnoreList[i];
+        Check(user.userId == pieces[0]);
+        Check(user.name == (pieces.size() > 1 ? pieces[1] : ""));
+        Check(user.date == (pieces.size() > 2 ? pieces[2] : ""));
+        const std::string joined = user.userId + "|--|" + user.name + "|--|" + user.date;
+        layout.insert(layout.end(), joined.begin(), joined.end());
+        layout.push_back(0);
+    }
+    Check(ReadAll(path) == bytes);
+
+    velmora::IgnoreListFile(context, "Scrivi");
+    Check(ReadAll(path) == layout);
+    return 0;
+}
