@@ -40,6 +40,7 @@ class Shell final : public platform::DesktopEvents {
     void Terminate() override { delegate.applicationWillTerminate(); }
     // What no native view takes reaches the engine, x and y truncated to whole points.
     void Touch(platform::TouchPhase phase, platform::Point p) override;
+    void Wheel(platform::Point p, float notches) override { views.Wheel(p, notches); }
     void TextTyped(std::string_view utf8) override { views.TypeText(utf8); }
     void KeyPressed(platform::EditKey key) override { views.PressKey(key); }
 

@@ -28,8 +28,6 @@
 namespace velmora {
 namespace {
 
-constexpr const char* kViewsFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 AppObjectCalls AppObjectFor(AppContext& context) {
     return {[&context] { AppBegin(context); }, [&context] { AppLoop(context); },
             [&context] { AppEnd(context); }};
@@ -77,7 +75,8 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
     std::unique_ptr<platform::EventSource> events;
     if (window) {
         painter = std::make_unique<platform::SdlViewsPainter>(
-            window->Renderer(), geometry.PixelsPerPoint(), kViewsFont, *log);
+            window->Renderer(), geometry.PixelsPerPoint(), platform::FontFiles(settings.bundleDir),
+            *log);
         engine->SetOverlayPainter([&] { painter->Paint(shell.views); });
         events = std::make_unique<platform::SdlEventSource>(*window);
     } else {

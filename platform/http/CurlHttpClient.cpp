@@ -67,6 +67,16 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 HttpReply CurlHttpClient::Post(const HttpPost& request) {
+    return Exchange(request.url, request.headers, &request.body, request.limits);
+}
+
+HttpReply CurlHttpClient::Get(const HttpGet& request) {
+    return Exchange(request.url, {}, nullptr, request.limits);
+}
+
+HttpReply CurlHttpClient::Exchange(const std::string& url,
+                                   const std::vector<std::string>& extraHeaders,
+                                   const std::string* body, const HttpLimits& limits) const {
     HttpReply reply;
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
@@ -80,28 +90,30 @@ HttpReply CurlHttpClient::Post(const HttpPost& request) {
             headers.reset(list);
         }
     };
-    for (const std::string& header : request.headers) {
+    for (const std::string& header : extraHeaders) {
         addHeader(header.c_str());
     }
     // libcurl would otherwise ask for "100-continue" on large bodies and wait for it.
     addHeader("Expect:");
 
-    ReplySink sink{&reply.body, request.limits.maxReplyBytes};
+    ReplySink sink{&reply.body, limits.maxReplyBytes};
     char detail[CURL_ERROR_SIZE] = {};
     CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    if (body != nullptr) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy_.c_str());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.limits.connectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.limits.totalTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, request.limits.stallBytesPerSecond);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, request.limits.stallSeconds);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stallBytesPerSecond);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
@@ -109,8 +121,8 @@ HttpReply CurlHttpClient::Post(const HttpPost& request) {
     const CURLcode result = curl_easy_perform(h);
     if (sink.overLimit) {
         reply.body.clear();
-        reply.error = "curl_easy_perform: reply body over " +
-                      std::to_string(request.limits.maxReplyBytes) + " bytes";
+        reply.error =
+            "curl_easy_perform: reply body over " + std::to_string(limits.maxReplyBytes) + " bytes";
         return reply;
     }
     if (result != CURLE_OK) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/http/HttpClient.h"
 
@@ -24,8 +25,13 @@ class CurlHttpClient final : public HttpClient {
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     HttpReply Post(const HttpPost& request) override;
+    HttpReply Get(const HttpGet& request) override;
 
   private:
+    // One exchange: a POST of body when there is one, else a GET.
+    HttpReply Exchange(const std::string& url, const std::vector<std::string>& extraHeaders,
+                       const std::string* body, const HttpLimits& limits) const;
+
     const std::string noProxy_;
 };
 

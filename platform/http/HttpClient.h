@@ -24,6 +24,11 @@ struct HttpPost {
     HttpLimits limits;
 };
 
+struct HttpGet {
+    std::string url;
+    HttpLimits limits;
+};
+
 struct HttpReply {
     // False for no connection, a time-out, a body over the limit or any other error of
     // the client; body is then empty and error names the failing call.
@@ -33,12 +38,13 @@ struct HttpReply {
     std::string error;
 };
 
-// Synchronous HTTP POST. Safe on any thread, any number of exchanges at once; each call
-// blocks its thread for the whole exchange. No cache, no redirect followed.
+// Synchronous HTTP POST and GET. Safe on any thread, any number of exchanges at once;
+// each call blocks its thread for the whole exchange. No cache, no redirect followed.
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
     virtual HttpReply Post(const HttpPost& request) = 0;
+    virtual HttpReply Get(const HttpGet& request) = 0;
 };
 
 }  // namespace velmora::platform

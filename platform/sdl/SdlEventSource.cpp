@@ -88,6 +88,17 @@ void SdlEventSource::Deliver(const SDL_Event& event, DesktopEvents& sink) {
                 sink.Touch(TouchPhase::Ended, ToPoints(event.button.x, event.button.y));
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            float notches = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                notches = -notches;
+            }
+            sink.Wheel(ToPoints(x, y), notches);
+            break;
+        }
         case SDL_TEXTINPUT:
             sink.TextTyped(event.text.text);
             break;

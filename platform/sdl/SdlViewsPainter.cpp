@@ -61,9 +61,9 @@ SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlViewsPainter::SdlViewsPainter(SDL_Renderer* renderer, float pixelsPerPoint, std::string fontFile,
+SdlViewsPainter::SdlViewsPainter(SDL_Renderer* renderer, float pixelsPerPoint, FontFiles fonts,
                                  Log& log)
-    : renderer_(renderer), scale_(pixelsPerPoint), fontFile_(std::move(fontFile)), log_(log) {
+    : renderer_(renderer), scale_(pixelsPerPoint), fontFiles_(std::move(fonts)), log_(log) {
     if (TTF_Init() != 0) {
         log_.Write(std::string("TTF_Init: ") + TTF_GetError());
     } else {
@@ -78,8 +78,10 @@ SdlViewsPainter::~SdlViewsPainter() {
     for (auto& [owner, picture] : pictures_) {
         SDL_DestroyTexture(picture.texture);
     }
-    for (auto& [size, font] : fonts_) {
-        TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
     }
     if (ttfReady_) {
         TTF_Quit();
@@ -209,32 +211,32 @@ void SdlViewsPainter::StrokeRect(Rect rect, Colour colour, float lineWidth, floa
                        nullptr, 0);
 }
 
-TTF_Font* SdlViewsPainter::Font(int pixelSize) {
-    if (!ttfReady_ || fontFailed_) {
+TTF_Font* SdlViewsPainter::Font(const std::string& file, int pixelSize) {
+    if (!ttfReady_) {
         return nullptr;
     }
-    auto it = fonts_.find(pixelSize);
+    FontKey key{file, pixelSize};
+    auto it = fonts_.find(key);
     if (it != fonts_.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
     if (font == nullptr) {
-        log_.Write("TTF_OpenFont(" + fontFile_ + "): " + TTF_GetError());
-        fontFailed_ = true;
-        return nullptr;
+        log_.Write("TTF_OpenFont(" + file + "): " + TTF_GetError());
     }
-    fonts_[pixelSize] = font;
+    fonts_[std::move(key)] = font;
     return font;
 }
 
-const SdlViewsPainter::Cached* SdlViewsPainter::TextTexture(const std::string& line, int pixelSize,
+const SdlViewsPainter::Cached* SdlViewsPainter::TextTexture(const std::string& line,
+                                                            const std::string& file, int pixelSize,
                                                             Colour colour) {
     std::uint32_t packed = (std::uint32_t{colour.r} << 24) | (std::uint32_t{colour.g} << 16) |
                            (std::uint32_t{colour.b} << 8) | colour.a;
-    TextKey key{line, pixelSize, packed};
+    TextKey key{line, file, pixelSize, packed};
     auto it = texts_.find(key);
     if (it == texts_.end()) {
-        TTF_Font* font = Font(pixelSize);
+        TTF_Font* font = Font(file, pixelSize);
         if (font == nullptr) {
             return nullptr;
         }
@@ -259,7 +261,8 @@ const SdlViewsPainter::Cached* SdlViewsPainter::TextTexture(const std::string& l
 }
 
 void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, Colour colour,
-                               TextAlign align, VerticalAlign verticalAlign) {
+                               TextAlign align, VerticalAlign verticalAlign,
+                               std::string_view fontFamily) {
     std::vector<std::string> lines;
     std::string current;
     for (char ch : utf8) {
@@ -273,7 +276,8 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
     lines.push_back(std::move(current));
 
     int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
-    TTF_Font* font = Font(pixelSize);
+    const std::string file = fontFiles_.FileFor(fontFamily, false, false).path;
+    TTF_Font* font = Font(file, pixelSize);
     if (font == nullptr) {
         return;
     }
@@ -291,7 +295,7 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
     }
     for (const auto& line : lines) {
         if (!line.empty()) {
-            if (const Cached* text = TextTexture(line, pixelSize, colour)) {
+            if (const Cached* text = TextTexture(line, file, pixelSize, colour)) {
                 float x = area.x;
                 if (align == TextAlign::Centre) {
                     x += (area.w - static_cast<float>(text->width)) / 2;
@@ -331,6 +335,8 @@ void SdlViewsPainter::DrawImage(Rect rect, const void* owner,
                 picture.shown.reset();
                 return;
             }
+            // Pictures may be partly clear (a web page without a background).
+            SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
             picture.width = frame->width;
             picture.height = frame->height;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/views/Canvas.h"
+#include "platform/views/FontFiles.h"
 #include "platform/views/ViewTree.h"
 
 namespace velmora::platform {
@@ -17,12 +18,12 @@ namespace velmora::platform {
 class Log;
 
 // Draws the native views over whatever the renderer holds (the engine's scene), with
-// text set in a TrueType font. Keeps a texture per video view and per text it drew
+// text set in TrueType fonts. Keeps a texture per picture owner and per text it drew
 // last time; what a paint does not draw again is released. Main thread only.
 class SdlViewsPainter final : public Canvas {
   public:
-    // fontFile: a TrueType font; without one no text is drawn (logged once).
-    SdlViewsPainter(SDL_Renderer* renderer, float pixelsPerPoint, std::string fontFile, Log& log);
+    // A font file that cannot be opened draws no text (logged once).
+    SdlViewsPainter(SDL_Renderer* renderer, float pixelsPerPoint, FontFiles fonts, Log& log);
     ~SdlViewsPainter() override;
     SdlViewsPainter(const SdlViewsPainter&) = delete;
     SdlViewsPainter& operator=(const SdlViewsPainter&) = delete;
@@ -33,7 +34,7 @@ class SdlViewsPainter final : public Canvas {
     void FillRect(Rect rect, Colour colour, float cornerRadius) override;
     void StrokeRect(Rect rect, Colour colour, float lineWidth, float cornerRadius) override;
     void DrawText(Rect box, std::string_view utf8, float fontSize, Colour colour, TextAlign align,
-                  VerticalAlign verticalAlign) override;
+                  VerticalAlign verticalAlign, std::string_view fontFamily) override;
     void DrawVideoFrame(Rect rect, const void* owner,
                         const std::shared_ptr<const VideoFrame>& frame) override;
     void DrawImage(Rect rect, const void* owner, const std::shared_ptr<const VideoFrame>& image,
@@ -51,10 +52,12 @@ class SdlViewsPainter final : public Canvas {
     struct Picture : Cached {
         std::shared_ptr<const VideoFrame> shown;
     };
-    using TextKey = std::tuple<std::string, int, std::uint32_t>;
+    using FontKey = std::pair<std::string, int>;  // file, pixel size
+    using TextKey = std::tuple<std::string, std::string, int, std::uint32_t>;
 
-    TTF_Font* Font(int pixelSize);
-    const Cached* TextTexture(const std::string& line, int pixelSize, Colour colour);
+    TTF_Font* Font(const std::string& file, int pixelSize);
+    const Cached* TextTexture(const std::string& line, const std::string& file, int pixelSize,
+                              Colour colour);
     SDL_FRect ToPixels(Rect rect) const;
     // The renderer's clip becomes the innermost pushed clip; false when nothing of it is
     // left, and then nothing may be drawn.
@@ -63,11 +66,10 @@ class SdlViewsPainter final : public Canvas {
 
     SDL_Renderer* renderer_;
     float scale_;
-    std::string fontFile_;
+    FontFiles fontFiles_;
     Log& log_;
     bool ttfReady_ = false;
-    bool fontFailed_ = false;
-    std::map<int, TTF_Font*> fonts_;
+    std::map<FontKey, TTF_Font*> fonts_;  // null: the file failed to open
     std::map<TextKey, Cached> texts_;
     std::map<const void*, Picture> pictures_;
     std::vector<SDL_Rect> clips_;

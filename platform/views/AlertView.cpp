@@ -86,11 +86,12 @@ void AlertView::TouchEnded(ViewTree& tree, Point p, bool inside) {
 void AlertView::Draw(Canvas& canvas, Rect rect) const {
     View::Draw(canvas, rect);
     canvas.DrawText({rect.x + kPadding, rect.y + kPadding, rect.width - 2 * kPadding, kTitleHeight},
-                    title_, kTitleSize, kTextColour, TextAlign::Centre, VerticalAlign::Middle);
+                    title_, kTitleSize, kTextColour, TextAlign::Centre, VerticalAlign::Middle, {});
     if (!message_.empty()) {
         canvas.DrawText({rect.x + kPadding, rect.y + kPadding + kTitleHeight + 4,
                          rect.width - 2 * kPadding, MessageLines() * kLineHeight},
-                        message_, kMessageSize, kTextColour, TextAlign::Centre, VerticalAlign::Top);
+                        message_, kMessageSize, kTextColour, TextAlign::Centre, VerticalAlign::Top,
+                        {});
     }
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
         Rect button = ButtonRect(i).Offset(rect.x, rect.y);
@@ -99,7 +100,7 @@ void AlertView::Draw(Canvas& canvas, Rect rect) const {
             canvas.FillRect({button.x, button.y, 1, button.height}, kLineColour, 0);
         }
         canvas.DrawText(button, buttons_[static_cast<std::size_t>(i)], kTitleSize, kButtonColour,
-                        TextAlign::Centre, VerticalAlign::Middle);
+                        TextAlign::Centre, VerticalAlign::Middle, {});
     }
 }
 

@@ -20,8 +20,10 @@ class Canvas {
     virtual void FillRect(Rect rect, Colour colour, float cornerRadius) = 0;
     virtual void StrokeRect(Rect rect, Colour colour, float lineWidth, float cornerRadius) = 0;
     // Lines break at "\n"; a "\r" is not drawn. Text that does not fit is clipped to box.
+    // fontFamily: a CSS family list (FontFiles); empty for the system font.
     virtual void DrawText(Rect box, std::string_view utf8, float fontSize, Colour colour,
-                          TextAlign align, VerticalAlign verticalAlign) = 0;
+                          TextAlign align, VerticalAlign verticalAlign,
+                          std::string_view fontFamily) = 0;
     // Stretches the frame over rect, aspect not kept. owner names the view that shows it,
     // so an implementation can keep one texture per view and upload only new frames.
     virtual void DrawVideoFrame(Rect rect, const void* owner,

@@ -21,6 +21,8 @@ class DesktopEvents {
     virtual void Terminate() = 0;     // the window was closed, or SIGINT / SIGTERM
     // The mouse as one finger, at p in main-view points (not yet truncated).
     virtual void Touch(TouchPhase phase, Point p) = 0;
+    // The mouse wheel at p: notches, positive away from the user.
+    virtual void Wheel(Point p, float notches) = 0;
     virtual void TextTyped(std::string_view utf8) = 0;
     virtual void KeyPressed(EditKey key) = 0;
 };

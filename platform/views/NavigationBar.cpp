@@ -79,7 +79,7 @@ void NavigationBar::Draw(Canvas& canvas, Rect rect) const {
     float reserved = button ? button->width + 2 * kEdgeInset : 0;
     canvas.DrawText({rect.x + reserved, rect.y, rect.width - 2 * reserved, rect.height},
                     item->title, TitleSize(), Colour::White(), TextAlign::Centre,
-                    VerticalAlign::Middle);
+                    VerticalAlign::Middle, {});
     if (button) {
         Rect at = button->Offset(rect.x, rect.y);
         Colour face = Shaded(tint, buttonHeld_ ? 0.5f : 0.75f);
@@ -88,7 +88,7 @@ void NavigationBar::Draw(Canvas& canvas, Rect rect) const {
             canvas.StrokeRect(at, Shaded(tint, 0.35f), 1, 5);
         }
         canvas.DrawText(at, item->rightBarButtonItem->title, at.height * 0.5f, Colour::White(),
-                        TextAlign::Centre, VerticalAlign::Middle);
+                        TextAlign::Centre, VerticalAlign::Middle, {});
     }
 }
 

@@ -406,14 +406,14 @@ void TableView::DrawCell(Canvas& canvas, const TableViewCell& cell, Rect row, Ro
         float top = row.y + (row.height - titleHeight - detailHeight) / 2;
         canvas.DrawText({box.x, top, box.width, titleHeight}, cell.textLabel.text,
                         cell.textLabel.fontSize, titleColour, TextAlign::Left,
-                        VerticalAlign::Middle);
+                        VerticalAlign::Middle, {});
         canvas.DrawText({box.x, top + titleHeight, box.width, detailHeight},
                         cell.detailTextLabel.text, cell.detailTextLabel.fontSize,
                         selected ? Colour::White() : cell.detailTextLabel.textColour,
-                        TextAlign::Left, VerticalAlign::Middle);
+                        TextAlign::Left, VerticalAlign::Middle, {});
     } else {
         canvas.DrawText(box, cell.textLabel.text, cell.textLabel.fontSize, titleColour,
-                        TextAlign::Left, VerticalAlign::Middle);
+                        TextAlign::Left, VerticalAlign::Middle, {});
     }
 }
 
@@ -473,7 +473,7 @@ void TableView::Draw(Canvas& canvas, Rect rect) const {
         canvas.FillRect(at, kDeleteColour, 5);
         canvas.StrokeRect(at, kDeleteBorderColour, 1, 5);
         canvas.DrawText(at, "Delete", std::min(16.0f, at.height * 0.55f), Colour::White(),
-                        TextAlign::Centre, VerticalAlign::Middle);
+                        TextAlign::Centre, VerticalAlign::Middle, {});
     }
     canvas.PopClip();
 }

@@ -52,16 +52,17 @@ void TextField::Draw(Canvas& canvas, Rect rect) const {
     }
     if (text.empty()) {
         canvas.DrawText(box, placeholder, fontSize, kPlaceholderColour, TextAlign::Left,
-                        VerticalAlign::Middle);
+                        VerticalAlign::Middle, fontName);
     } else {
         std::string shown = secureTextEntry ? std::string(CodePoints(text), '*') : text;
-        canvas.DrawText(box, shown, fontSize, textColour, TextAlign::Left, VerticalAlign::Middle);
+        canvas.DrawText(box, shown, fontSize, textColour, TextAlign::Left, VerticalAlign::Middle,
+                        fontName);
     }
     if (showClear) {
         Rect button = ClearButtonRect().Offset(rect.x, rect.y);
         canvas.FillRect(button, kPlaceholderColour, button.width / 2);
         canvas.DrawText(button, "x", fontSize * 0.8f, Colour::White(), TextAlign::Centre,
-                        VerticalAlign::Middle);
+                        VerticalAlign::Middle, {});
     }
 }
 

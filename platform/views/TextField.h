@@ -17,6 +17,7 @@ class TextField final : public View {
 
     std::string text;         // UTF-8
     std::string placeholder;  // shown while the text is empty
+    std::string fontName;     // a font family (FontFiles); empty for the system font
     float fontSize = 16;
     Colour textColour = Colour::Black();
     BorderStyle borderStyle = BorderStyle::None;

@@ -78,9 +78,17 @@ Rect View::FrameInRoot() const {
 }
 
 void View::Draw(Canvas& canvas, Rect rect) const {
+    DrawBackground(canvas, rect);
+    DrawBorder(canvas, rect);
+}
+
+void View::DrawBackground(Canvas& canvas, Rect rect) const {
     if (!backgroundColour.IsClear()) {
         canvas.FillRect(rect, backgroundColour, cornerRadius);
     }
+}
+
+void View::DrawBorder(Canvas& canvas, Rect rect) const {
     if (borderWidth > 0 && !borderColour.IsClear()) {
         canvas.StrokeRect(rect, borderColour, borderWidth, cornerRadius);
     }

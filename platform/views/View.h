@@ -64,9 +64,17 @@ class View : public std::enable_shared_from_this<View> {
     // A key that no text field takes, offered to the frontmost views first; true when
     // this view acted on it.
     virtual bool KeyPressed(ViewTree&, EditKey) { return false; }
+    // The mouse wheel over the view: notches, positive away from the user. False leaves
+    // it to the view's parent.
+    virtual bool Wheel(float /*notches*/) { return false; }
 
     // Draws this view (not its subviews) at rect, its frame in main-view points.
     virtual void Draw(Canvas& canvas, Rect rect) const;
+
+  protected:
+    // The two layers of a plain view's drawing, for views that draw between them.
+    void DrawBackground(Canvas& canvas, Rect rect) const;
+    void DrawBorder(Canvas& canvas, Rect rect) const;
 
   private:
     View* parent_ = nullptr;

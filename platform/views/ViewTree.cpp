@@ -210,6 +210,19 @@ bool ViewTree::Touch(TouchPhase phase, Point p) {
     return taken;
 }
 
+bool ViewTree::Wheel(Point p, float notches) {
+    if (TopAlert() != nullptr) {
+        return true;
+    }
+    for (View* view = main_->HitTest(p); view != nullptr && view != main_.get();
+         view = view->Parent()) {
+        if (view->Wheel(notches)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ViewTree::Paint(Canvas& canvas) const {
     Point origin{main_->frame.x, main_->frame.y};
     for (const auto& child : main_->Subviews()) {

@@ -54,6 +54,10 @@ class ViewTree {
     // began; while an alert is shown nothing reaches the main view.
     bool Touch(TouchPhase phase, Point p);
 
+    // The mouse wheel at p: the frontmost view there that scrolls, or one of its parents,
+    // takes it; nothing while an alert is shown. True when a view took it.
+    bool Wheel(Point p, float notches);
+
     // Draws the overlays in tree order, then the latest alert over a dimmed screen.
     void Paint(Canvas& canvas) const;
 

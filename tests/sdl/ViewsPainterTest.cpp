@@ -12,8 +12,6 @@
 namespace velmora::platform {
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 // A 568-point screen drawn into memory at 2 pixels per point with SDL's software renderer.
 class PaintedScreen : public ::testing::Test {
   protected:
@@ -22,7 +20,7 @@ class PaintedScreen : public ::testing::Test {
         ASSERT_NE(surface, nullptr) << SDL_GetError();
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        painter = std::make_unique<SdlViewsPainter>(renderer, 2.0f, kFont, log);
+        painter = std::make_unique<SdlViewsPainter>(renderer, 2.0f, FontFiles(""), log);
     }
     void TearDown() override {
         painter.reset();
@@ -123,7 +121,7 @@ TEST_F(PaintedScreen, ImagesKeepTheirRoundedCornersAndClipsHoldEveryDrawing) {
             c.FillRect({0, 0, 568, 320}, {255, 0, 0, 255}, 0);
             c.PopClip();
             c.DrawText({100, 100, 300, 50}, "clipped", 20, Colour::White(), TextAlign::Left,
-                       VerticalAlign::Top);
+                       VerticalAlign::Top, {});
             c.PopClip();
         }));
     Frame();

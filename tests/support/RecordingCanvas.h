@@ -15,6 +15,7 @@ class RecordingCanvas final : public platform::Canvas {
         std::string utf8;
         float fontSize = 0;
         platform::Colour colour;
+        std::string fontFamily;
     };
     struct Fill {
         platform::Rect rect;
@@ -34,8 +35,9 @@ class RecordingCanvas final : public platform::Canvas {
         strokes.push_back(rect);
     }
     void DrawText(platform::Rect box, std::string_view utf8, float fontSize,
-                  platform::Colour colour, platform::TextAlign, platform::VerticalAlign) override {
-        texts.push_back({box, std::string(utf8), fontSize, colour});
+                  platform::Colour colour, platform::TextAlign, platform::VerticalAlign,
+                  std::string_view fontFamily) override {
+        texts.push_back({box, std::string(utf8), fontSize, colour, std::string(fontFamily)});
     }
     void DrawVideoFrame(platform::Rect rect, const void* owner,
                         const std::shared_ptr<const platform::VideoFrame>& frame) override {

@@ -1,0 +1,139 @@
+#include "platform/views/web/PageSource.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace velmora::platform {
+namespace {
+
+// Where a node begins in the source; the parser's start positions are exact, its ends of
+// text are not (a text may run on over the tags that follow it).
+std::size_t Begin(const GumboNode& node) {
+    return node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE
+               ? node.v.element.start_pos.offset
+               : node.v.text.start_pos.offset;
+}
+
+const GumboNode* Child(const GumboNode& parent, GumboTag tag) {
+    if (parent.type != GUMBO_NODE_ELEMENT) {
+        return nullptr;
+    }
+    const GumboVector& children = parent.v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == tag) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void CollectStyles(const GumboNode& node, std::string& css) {
+    if (node.type != GUMBO_NODE_ELEMENT) {
+        return;
+    }
+    const GumboVector& children = node.v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (node.v.element.tag == GUMBO_TAG_STYLE && child->type == GUMBO_NODE_TEXT) {
+            css.append(child->v.text.text);
+            css.push_back('\n');
+        }
+        CollectStyles(*child, css);
+    }
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    constexpr std::string_view kBlank = " \t\r\n\f\"'";
+    const auto first = text.find_first_not_of(kBlank);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
+}
+
+// The font-family and the first url() naming a plain file in each @font-face rule.
+void ReadFontFaces(std::string_view css, FontFiles::Declared& declared) {
+    const std::string lower = Lower(css);
+    for (auto at = lower.find("@font-face"); at != std::string::npos;
+         at = lower.find("@font-face", at + 1)) {
+        const auto open = lower.find('{', at);
+        const auto close = lower.find('}', open);
+        if (open == std::string::npos || close == std::string::npos) {
+            return;
+        }
+        const std::string_view rule = css.substr(open + 1, close - open - 1);
+        const std::string_view lowerRule =
+            std::string_view(lower).substr(open + 1, close - open - 1);
+        const auto familyAt = lowerRule.find("font-family");
+        if (familyAt == std::string_view::npos) {
+            continue;
+        }
+        const auto valueAt = lowerRule.find(':', familyAt);
+        const auto valueEnd = lowerRule.find(';', valueAt);
+        if (valueAt == std::string_view::npos) {
+            continue;
+        }
+        const std::string family =
+            Lower(Trimmed(lowerRule.substr(valueAt + 1, valueEnd - valueAt - 1)));
+        for (auto url = lowerRule.find("url("); url != std::string_view::npos;
+             url = lowerRule.find("url(", url + 4)) {
+            const auto end = rule.find(')', url);
+            if (end == std::string_view::npos) {
+                break;
+            }
+            const std::string_view file = Trimmed(rule.substr(url + 4, end - url - 4));
+            if (!family.empty() && !file.empty() &&
+                file.find_first_of("/\\:") == std::string_view::npos) {
+                declared.emplace(family, std::string(file));
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+PageSource ReadPageSource(std::string_view html) {
+    PageSource source;
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    if (output == nullptr) {
+        return source;
+    }
+    const GumboElement& root = output->root->v.element;
+    if (const GumboNode* body = Child(*output->root, GUMBO_TAG_BODY)) {
+        // From the body's start tag, or its first child, to its end tag, or the page's.
+        const GumboElement& element = body->v.element;
+        std::size_t begin = html.size();
+        if (element.original_tag.length > 0) {
+            begin = element.start_pos.offset + element.original_tag.length;
+        } else if (element.children.length > 0) {
+            begin = Begin(*static_cast<const GumboNode*>(element.children.data[0]));
+        }
+        std::size_t end = html.size();
+        if (element.original_end_tag.length > 0) {
+            end = element.end_pos.offset;
+        } else if (root.original_end_tag.length > 0) {
+            end = root.end_pos.offset;
+        }
+        if (element.children.length > 0 && begin < end && end <= html.size()) {
+            source.bodyMarkup = std::string(html.substr(begin, end - begin));
+        }
+    }
+    std::string css;
+    CollectStyles(*output->root, css);
+    ReadFontFaces(css, source.declaredFonts);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return source;
+}
+
+}  // namespace velmora::platform

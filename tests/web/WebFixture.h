@@ -1,0 +1,168 @@
+#pragma once
+
+#include <SDL.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/http/CurlHttpClient.h"
+#include "platform/log/Log.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/sdl/SdlViewsPainter.h"
+#include "platform/views/ViewTree.h"
+#include "platform/views/web/WebView.h"
+
+namespace velmora::testing {
+
+// A screen drawn into memory by the real views painter on SDL's software renderer, with
+// web views on the real engine, HTTP client and run loop.
+class WebScreen {
+  public:
+    WebScreen(int longSide, int shortSide, float pixelsPerPoint)
+        : views(static_cast<float>(longSide), static_cast<float>(shortSide)),
+          scale_(pixelsPerPoint) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(longSide * pixelsPerPoint),
+                                                  static_cast<int>(shortSide * pixelsPerPoint), 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        painter_ = std::make_unique<platform::SdlViewsPainter>(
+            renderer_, pixelsPerPoint, platform::FontFiles(VELMORA_BUNDLE_DIR), *log);
+        engine =
+            std::make_shared<platform::WebEngine>(platform::FontFiles(VELMORA_BUNDLE_DIR), log);
+    }
+    ~WebScreen() {
+        painter_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+        runLoop->Shutdown();
+    }
+
+    platform::WebServices Services(long timeoutMs = 5000) const {
+        platform::HttpLimits limits;
+        limits.connectTimeoutMs = timeoutMs;
+        limits.totalTimeoutMs = timeoutMs;
+        return {http, limits, runLoop, engine, scale_};
+    }
+
+    std::shared_ptr<platform::WebView> AddWebView(platform::Rect frame) {
+        auto view = std::make_shared<platform::WebView>(frame, Services());
+        views.MainView().AddSubview(view);
+        return view;
+    }
+
+    // Clears to the backdrop colour, then paints the views.
+    void Frame(SDL_Color backdrop = {255, 0, 255, 255}) {
+        SDL_SetRenderDrawColor(renderer_, backdrop.r, backdrop.g, backdrop.b, backdrop.a);
+        SDL_RenderClear(renderer_);
+        painter_->Paint(views);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Runs the hand-overs until done says so or the time is up; done's last answer.
+    bool RunUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            runLoop->Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        runLoop->Drain();
+        return done();
+    }
+
+    // A pixel, in screen pixels.
+    SDL_Color Pixel(int x, int y) const {
+        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        const std::uint8_t* p = row + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    // The rows and columns (screen pixels) of the area whose pixels satisfy wanted.
+    struct Extent {
+        int left = 1 << 30;
+        int top = 1 << 30;
+        int right = -1;
+        int bottom = -1;
+        bool Found() const { return right >= 0; }
+    };
+    Extent Where(const std::function<bool(SDL_Color)>& wanted, SDL_Rect area) const {
+        Extent e;
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                if (wanted(Pixel(x, y))) {
+                    e.left = std::min(e.left, x);
+                    e.top = std::min(e.top, y);
+                    e.right = std::max(e.right, x);
+                    e.bottom = std::max(e.bottom, y);
+                }
+            }
+        }
+        return e;
+    }
+    SDL_Rect Whole() const { return {0, 0, surface_->w, surface_->h}; }
+
+    std::shared_ptr<platform::CapturedLog> log = std::make_shared<platform::CapturedLog>();
+    std::shared_ptr<platform::RunLoop> runLoop = std::make_shared<platform::RunLoop>();
+    std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::CurlHttpClient>();
+    std::shared_ptr<platform::WebEngine> engine;
+    platform::ViewTree views;
+
+  private:
+    float scale_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<platform::SdlViewsPainter> painter_;
+};
+
+// Pages and images on a free loopback port; remembers every path asked for.
+class PageServer {
+  public:
+    PageServer() {
+        server_.set_pre_routing_handler(
+            [this](const httplib::Request& request, httplib::Response&) {
+                std::lock_guard lock(mutex_);
+                paths_.push_back(request.path);
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
+    }
+    ~PageServer() {
+        server_.stop();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    void Serve(const std::string& path, std::string body, std::string type) {
+        server_.Get(path, [body = std::move(body), type = std::move(type)](
+                              const httplib::Request&, httplib::Response& response) {
+            response.set_content(body, type);
+        });
+    }
+    void Start() {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int Port() const { return port_; }
+    std::vector<std::string> Paths() const {
+        std::lock_guard lock(mutex_);
+        return paths_;
+    }
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<std::string> paths_;
+};
+
+}  // namespace velmora::testing
