@@ -4,27 +4,13 @@
 #include <array>
 #include <cctype>
 
+#include "platform/views/CssNames.h"
+
 namespace velmora::platform {
 namespace {
 
 constexpr std::string_view kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 constexpr std::string_view kLiberation = "/usr/share/fonts/truetype/liberation/";
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kBlank = " \t\r\n\"'";
-    const auto first = text.find_first_not_of(kBlank);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
 
 // A file name the bundle may hold: no folder, no scheme, no way out of the bundle.
 bool IsPlainFileName(std::string_view name) {
@@ -45,7 +31,7 @@ FontFile FontFiles::FileFor(std::string_view familyList, bool bold, bool italic,
                             const Declared& declared) const {
     while (!familyList.empty()) {
         const auto comma = familyList.find(',');
-        const std::string family = Lower(Trimmed(familyList.substr(0, comma)));
+        const std::string family = AsciiLower(UnquotedName(familyList.substr(0, comma)));
         familyList =
             comma == std::string_view::npos ? std::string_view{} : familyList.substr(comma + 1);
         std::string bundled;

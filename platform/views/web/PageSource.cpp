@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/views/CssNames.h"
+
 namespace velmora::platform {
 namespace {
 
@@ -45,25 +47,9 @@ void CollectStyles(const GumboNode& node, std::string& css) {
     }
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kBlank = " \t\r\n\f\"'";
-    const auto first = text.find_first_not_of(kBlank);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
 // The font-family and the first url() naming a plain file in each @font-face rule.
 void ReadFontFaces(std::string_view css, FontFiles::Declared& declared) {
-    const std::string lower = Lower(css);
+    const std::string lower = AsciiLower(css);
     for (auto at = lower.find("@font-face"); at != std::string::npos;
          at = lower.find("@font-face", at + 1)) {
         const auto open = lower.find('{', at);
@@ -84,14 +70,14 @@ void ReadFontFaces(std::string_view css, FontFiles::Declared& declared) {
             continue;
         }
         const std::string family =
-            Lower(Trimmed(lowerRule.substr(valueAt + 1, valueEnd - valueAt - 1)));
+            AsciiLower(UnquotedName(lowerRule.substr(valueAt + 1, valueEnd - valueAt - 1)));
         for (auto url = lowerRule.find("url("); url != std::string_view::npos;
              url = lowerRule.find("url(", url + 4)) {
             const auto end = rule.find(')', url);
             if (end == std::string_view::npos) {
                 break;
             }
-            const std::string_view file = Trimmed(rule.substr(url + 4, end - url - 4));
+            const std::string_view file = UnquotedName(rule.substr(url + 4, end - url - 4));
             if (!family.empty() && !file.empty() &&
                 file.find_first_of("/\\:") == std::string_view::npos) {
                 declared.emplace(family, std::string(file));

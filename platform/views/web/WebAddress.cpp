@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/views/CssNames.h"
+
 namespace velmora::platform {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 struct Parts {
     std::string scheme;     // "http" or "https"
@@ -25,7 +20,7 @@ std::optional<Parts> Split(std::string_view address) {
         return std::nullopt;
     }
     Parts parts;
-    parts.scheme = Lower(address.substr(0, colon));
+    parts.scheme = AsciiLower(address.substr(0, colon));
     if (parts.scheme != "http" && parts.scheme != "https") {
         return std::nullopt;
     }
@@ -38,7 +33,7 @@ std::optional<Parts> Split(std::string_view address) {
     if (authority.empty()) {
         return std::nullopt;
     }
-    parts.authority = Lower(authority);
+    parts.authority = AsciiLower(authority);
     const std::string_view defaultPort = parts.scheme == "http" ? ":80" : ":443";
     if (parts.authority.ends_with(defaultPort)) {
         parts.authority.resize(parts.authority.size() - defaultPort.size());
