@@ -30,6 +30,9 @@ struct Settings {
     std::string camera = "auto";       // "auto" (the machine's), "test" or "none"
     std::string microphone = "auto";   // likewise
     std::string soundOutput = "auto";  // "auto" (the default output) or "none"
+    // A received message plays this long at most, twice the longest recording: a movie
+    // that declares hours must not silence the channel.
+    long longestPlaybackSeconds = 20;
     int channelInfoAttempts = 3;       // attempts of one channel-info call, the first included
 };
 

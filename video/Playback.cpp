@@ -66,6 +66,8 @@ void Playback::RiproduciVideo(const ByteBuffer& movie) {
     };
     Player->SetCallbacks({[handOver] { handOver(true); },
                           [handOver](const platform::MediaError&) { handOver(false); }});
+    // One sender's movie that declares hours must not hold the box in "sento".
+    Player->SetLongestPlayback(static_cast<double>(context_.settings.longestPlaybackSeconds));
     Player->Play();
 }
 

@@ -160,6 +160,12 @@ const std::array kRows{
                   return TakeWord(s.soundOutput, v, {"auto", "none"}, "must be auto or none");
               },
               [](const Settings& s) { return s.soundOutput; }},
+    OptionRow{"longest-playback", Kind::Value, "SECONDS",
+              "a received message that plays longer is ended there",
+              [](Settings& s, std::string_view v) {
+                  return TakePositive(s.longestPlaybackSeconds, v);
+              },
+              [](const Settings& s) { return std::to_string(s.longestPlaybackSeconds); }},
     OptionRow{"headless", Kind::Switch, "", "run without a window",
               [](Settings& s, std::string_view v) {
                   s.headless = v == "1";

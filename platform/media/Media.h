@@ -125,7 +125,9 @@ class CaptureSession {
 };
 
 // Plays one movie file. The callbacks arrive on a GStreamer thread, at most one of them
-// once per player; none arrives after the destructor has returned.
+// once per player; none arrives after the destructor has returned. Every playback ends
+// with one of them: a movie that is not ready to play a few seconds after Play (broken
+// bytes can leave a player waiting for ever) is a failure.
 class MoviePlayer {
   public:
     struct Callbacks {
@@ -135,6 +137,9 @@ class MoviePlayer {
     virtual ~MoviePlayer() = default;
     virtual void SetVideoSink(std::shared_ptr<FrameSink> sink) = 0;
     virtual void SetCallbacks(Callbacks callbacks) = 0;
+    // Before Play. A movie still playing this long after Play is told ended (onEnd), as
+    // at its end; 0, the default, bounds nothing.
+    virtual void SetLongestPlayback(double seconds) = 0;
     virtual void Play() = 0;
     virtual void Pause() = 0;
 };

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -306,6 +309,44 @@ TEST_F(Media, MoviesAsPhonesRecordThemPlayToTheEndWithPictureAndSound) {
         EXPECT_GE(view->Count(), 10);
         EXPECT_GT(sounds, 0) << "played without sound";
     }
+}
+
+// A pipe that a writer holds open and never writes to: playbin waits for its first bytes
+// for ever, with neither an error nor an end, as it can on broken bytes.
+TEST_F(Media, PlayerOfAMovieThatNeverGetsReadyFails) {
+    GstMediaOptions options = Options();
+    options.prerollSeconds = 1;
+    auto media = System(options);
+    const std::string path = Path("stalled.mov");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    auto player = media->CreatePlayer(path);
+    Signals signals;
+    player->SetCallbacks(signals.Callbacks());
+    player->Play();
+    EXPECT_EQ(signals.Wait(5s), "failure");
+    close(writer);  // the reader sees the end and lets the player stop
+    player.reset();
+}
+
+TEST_F(Media, PlaybackThatOutlastsItsBoundIsToldEndedAtTheBound) {
+    ASSERT_EQ(testing::MakeTenMinuteMovie(Path("long.mov")), "");
+    ASSERT_GT(testing::DiscoverMovie(Path("long.mov")).seconds, 500);
+    auto media = System();
+    auto player = media->CreatePlayer(Path("long.mov"));
+    auto view = std::make_shared<CountingSink>();
+    Signals signals;
+    player->SetVideoSink(view);
+    player->SetCallbacks(signals.Callbacks());
+    player->SetLongestPlayback(1);
+    const auto begun = std::chrono::steady_clock::now();
+    player->Play();
+    EXPECT_EQ(signals.Wait(5s), "end");
+    const auto took = std::chrono::steady_clock::now() - begun;
+    EXPECT_GE(took, 900ms);
+    EXPECT_LT(took, 3s);
+    EXPECT_EQ(view->Count(), 1);
 }
 
 TEST_F(Media, PlayerDestroyedWhilePlayingTellsNothing) {

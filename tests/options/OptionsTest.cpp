@@ -65,6 +65,7 @@ TEST(Options, EveryValueSettingIsTakenFromTheCommandLine) {
         {"--server-worker-timeout", "60000"},
         {"--server-stall", "3"},
         {"--server-reply-limit", "4096"},
+        {"--longest-playback", "30"},
     };
     std::vector<std::string> arguments{"--headless"};
     for (const auto& [option, value] : given) {
@@ -89,6 +90,7 @@ TEST(Options, EveryValueSettingIsTakenFromTheCommandLine) {
     EXPECT_EQ(parsed.settings.serverWorkerTimeoutMs, 60000);
     EXPECT_EQ(parsed.settings.serverStallSeconds, 3);
     EXPECT_EQ(parsed.settings.serverReplyLimitBytes, 4096u);
+    EXPECT_EQ(parsed.settings.longestPlaybackSeconds, 30);
 }
 
 TEST(Options, RefusedInputsSayWhatIsWrong) {

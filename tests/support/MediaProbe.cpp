@@ -135,6 +135,13 @@ std::string MakeMovie(const std::string& description) {
     return why;
 }
 
+std::string MakeTenMinuteMovie(const std::string& path) {
+    return MakeMovie(
+        "videotestsrc num-buffers=2 ! video/x-raw,width=64,height=48,framerate=1/300 ! jpegenc ! "
+        "qtmux trak-timescale=1000 ! filesink location=" +
+        path);
+}
+
 void CountingSink::SetFrame(platform::VideoFrame frame) {
     std::lock_guard lock(mutex_);
     ++count_;

@@ -39,6 +39,10 @@ struct JpegCoding {
 };
 JpegCoding ReadJpegCoding(const std::vector<std::uint8_t>& jpeg);
 
+// Two pictures five minutes apart: a file of a few kilobytes that plays for ten minutes.
+// Empty, or what went wrong.
+std::string MakeTenMinuteMovie(const std::string& path);
+
 // Runs a gst-launch pipeline description to its end, as another tool would make a movie;
 // an empty answer, or what went wrong (a missing element names its package's plug-in).
 std::string MakeMovie(const std::string& description);

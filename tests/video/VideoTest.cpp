@@ -34,8 +34,9 @@ platform::GstMediaOptions Devices(DeviceChoice camera, DeviceChoice microphone, 
 // One box on a 568-point screen with its video components over the test devices.
 struct VideoBox {
     explicit VideoBox(platform::GstMediaOptions options = Devices(DeviceChoice::test,
-                                                                  DeviceChoice::test))
-        : harness({}, Settings{}, std::move(options)) {
+                                                                  DeviceChoice::test),
+                      Settings settings = {})
+        : harness({}, std::move(settings), std::move(options)) {
         harness.Launch();
         context.AppState.screenLong = 568;
         context.AppState.channel = 7;
@@ -324,18 +325,41 @@ TEST(Capture, KnobVolumeBelowTheTopIsAppliedAndTheTopLeavesIt) {
     EXPECT_FLOAT_EQ(box.harness.media->PlayerVolume(), 0.8f);
 }
 
+ByteBuffer ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Settings PlaybackBoundOf(long seconds) {
+    Settings settings;
+    settings.longestPlaybackSeconds = seconds;
+    return settings;
+}
+
 class Playing : public ::testing::Test {
   protected:
     void SetUp() override {
         box.capture.StartCaptureSession();
         ASSERT_TRUE(box.PreviewMoves());
-        const auto command = box.Record(1s);
-        ASSERT_EQ(command.size(), 4u);
-        const std::string bytes = Base64Decode(command[2]);
-        movie.assign(bytes.begin(), bytes.end());
+        movie = RecordMessage(1s);
     }
 
-    void PlayToTheEnd(const ByteBuffer& bytes) {
+    ByteBuffer RecordMessage(std::chrono::milliseconds held) {
+        const auto command = box.Record(held);
+        EXPECT_EQ(command.size(), 4u);
+        const std::string bytes = command.size() == 4 ? Base64Decode(command[2]) : "";
+        return ByteBuffer(bytes.begin(), bytes.end());
+    }
+
+    ByteBuffer Cut(std::size_t length) const {
+        return ByteBuffer(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+
+    enum class Ending { byItself, byFermaVideo };
+
+    // Plays the bytes as a received message and checks that the playback ends with every
+    // step of FermaVideo.
+    void PlayToTheEnd(const ByteBuffer& bytes, Ending ending = Ending::byItself) {
         box.context.AppState.talkerName = "Anna";
         box.context.AppState.talkerCountry = "IT";
         ShowLastTalker(box.context);
@@ -351,7 +375,12 @@ class Playing : public ::testing::Test {
         EXPECT_EQ(top->frame.height, preview->frame.height);
 
         box.context.RefreshScreen = 0;
+        if (ending == Ending::byFermaVideo) {
+            box.playback.FermaVideo();
+            EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::fermo)) << "not at once";
+        }
         ASSERT_TRUE(box.FramesUntil([&] { return box.context.PlayerState.Is(PlayerWord::fermo); }));
+        EXPECT_EQ(box.playback.Player, nullptr);
         EXPECT_EQ(box.playback.PlayerView, nullptr);
         EXPECT_NE(box.TopOverlay()->tag, 0) << "the player view is still shown";
         for (const char* name : {"_flag_talker1", "_flag_talker2"}) {
@@ -363,7 +392,7 @@ class Playing : public ::testing::Test {
         EXPECT_TRUE(box.PreviewMoves());
     }
 
-    VideoBox box;
+    VideoBox box{Devices(DeviceChoice::test, DeviceChoice::test), PlaybackBoundOf(2)};
     ByteBuffer movie;
 };
 
@@ -372,9 +401,63 @@ TEST_F(Playing, AMessagePlaysOverThePreviewAndItsEndResumesTheCamera) {
     EXPECT_EQ(box.playback.LastVideo, movie);
 }
 
+TEST_F(Playing, FermaVideoDuringAPlaybackEndsItAtOnceWithTheSameSteps) {
+    PlayToTheEnd(movie, Ending::byFermaVideo);
+}
+
 TEST_F(Playing, BytesThePlayerCannotPlayEndThePlaybackTheSameWay) {
     const std::string garbage = "no movie in these bytes";
-    PlayToTheEnd(ByteBuffer(garbage.begin(), garbage.end()));
+    struct Case {
+        const char* name;
+        ByteBuffer bytes;
+    };
+    for (const Case& test :
+         {Case{"garbage", ByteBuffer(garbage.begin(), garbage.end())},
+          Case{"cut before the movie box", Cut(100)}, Case{"cut at half", Cut(movie.size() / 2)}}) {
+        SCOPED_TRACE(test.name);
+        PlayToTheEnd(test.bytes);
+    }
+}
+
+TEST_F(Playing, AMessageThatPlaysPastTheLongestPlaybackEndsThere) {
+    const std::string path = box.folder.PathOf("long.mov");
+    ASSERT_EQ(testing::MakeTenMinuteMovie(path), "");
+    const auto begun = std::chrono::steady_clock::now();
+    PlayToTheEnd(ReadBytes(path));
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, 2s);
+}
+
+TEST_F(Playing, OfTwoMessagesInARowTheLatestOverwritesTheFileAndIsReplayed) {
+    const std::string file = box.folder.PathOf("temp_ricevi.mov");
+    PlayToTheEnd(movie);
+    const ByteBuffer second = RecordMessage(500ms);
+    ASSERT_NE(second, movie);
+    box.playback.RiproduciVideo(second);
+    EXPECT_EQ(ReadBytes(file), second);
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.PlayerState.Is(PlayerWord::fermo); }));
+    EXPECT_EQ(box.playback.LastVideo, second);
+
+    box.playback.ReplayLastMessage();
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::sento));
+    EXPECT_EQ(ReadBytes(file), second);
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.PlayerState.Is(PlayerWord::fermo); }));
+}
+
+TEST_F(Playing, AnEndedPlaybacksLateSignalLeavesTheNextOnePlaying) {
+    const std::string garbage = "no movie in these bytes";
+    box.playback.RiproduciVideo(ByteBuffer(garbage.begin(), garbage.end()));
+    // Its failure is handed to the main thread, which has not run it yet.
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!box.harness.log->Contains("movie player") && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    box.playback.FermaVideo();
+    box.playback.RiproduciVideo(movie);
+    box.harness.Frame();
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::sento)) << "ended by the earlier signal";
+    EXPECT_NE(box.playback.Player, nullptr);
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.PlayerState.Is(PlayerWord::fermo); }));
 }
 
 TEST_F(Playing, ReplayPlaysTheLastMessageOnlyWhileIdle) {

@@ -65,4 +65,12 @@ void BusThread::Invoke(std::function<void()> task) {
                                [](gpointer data) { delete static_cast<Task*>(data); });
 }
 
+GSource* BusThread::After(std::chrono::milliseconds delay, std::function<void()> task) {
+    GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
+    g_source_set_callback(source, RunTask, new Task(std::move(task)),
+                          [](gpointer data) { delete static_cast<Task*>(data); });
+    g_source_attach(source, context_);
+    return source;
+}
+
 }  // namespace velmora::platform::gst

@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -20,10 +21,14 @@ class BusThread {
     // Any thread. The handler runs on this thread for each message of the pipeline's bus
     // until it answers false or the watch is removed; it owns what it captures.
     GSource* Watch(GstElement* pipeline, std::function<bool(GstMessage*)> handler);
-    // Any thread. After it returns the handler is never started again.
+    // Any thread. Removes a watch or a delayed task: after it returns, its handler is
+    // never started again.
     static void Unwatch(GSource* watch);
     // Any thread. Runs the task on this thread.
     void Invoke(std::function<void()> task);
+    // Any thread. Runs the task on this thread once the delay has passed, unless the
+    // answered source is removed with Unwatch first.
+    GSource* After(std::chrono::milliseconds delay, std::function<void()> task);
 
   private:
     GMainContext* context_;

@@ -24,6 +24,8 @@ struct GstMediaOptions {
     SoundOutput soundOutput = SoundOutput::automatic;
     // How many of the two test cameras are offered (test and failing devices).
     int testCameras = 2;
+    // A player that is not ready to play (prerolled) this long after Play fails.
+    double prerollSeconds = 5;
     // Free bytes on the file system that holds the path; empty: statvfs(3).
     std::function<std::uint64_t(const std::string& path)> freeSpace;
     // With sound output none: told, on a streaming thread, of each buffer of sound that a

@@ -3,6 +3,8 @@
 #include <gst/app/gstappsink.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace velmora::platform::gst {
 namespace {
@@ -144,6 +146,14 @@ GstMoviePlayer::GstMoviePlayer(std::shared_ptr<MediaCore> core, const std::strin
             return false;
         }
         switch (GST_MESSAGE_TYPE(message)) {
+            case GST_MESSAGE_STATE_CHANGED: {
+                GstState state = GST_STATE_NULL;
+                gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+                if (GST_IS_PIPELINE(GST_MESSAGE_SRC(message)) && state >= GST_STATE_PAUSED) {
+                    player->SetPrerolled();
+                }
+                return true;
+            }
             case GST_MESSAGE_EOS:
                 player->End();
                 return false;
@@ -158,6 +168,8 @@ GstMoviePlayer::GstMoviePlayer(std::shared_ptr<MediaCore> core, const std::strin
 
 GstMoviePlayer::~GstMoviePlayer() {
     player_->Detach();
+    BusThread::Unwatch(prerollTimer_);
+    BusThread::Unwatch(longestTimer_);
     if (playbin_ == nullptr) {
         return;
     }
@@ -180,6 +192,29 @@ void GstMoviePlayer::Play() {
         core_->Write("gst_element_set_state", "the movie player does not start");
         core_->bus.Invoke(
             [player = player_] { player->Fail({"the movie player does not start"}); });
+        return;
+    }
+    auto after = [](double seconds) {
+        return std::chrono::milliseconds(std::llround(seconds * 1000));
+    };
+    std::weak_ptr<PlayerCore> weak = player_;
+    // Broken bytes can leave playbin waiting for ever without an error or an end.
+    BusThread::Unwatch(prerollTimer_);
+    prerollTimer_ = core_->bus.After(after(core_->options.prerollSeconds), [weak, core = core_] {
+        auto player = weak.lock();
+        if (player && !player->Prerolled()) {
+            core->Write("movie player", "the movie is not ready to play");
+            player->Fail({"the movie is not ready to play"});
+        }
+    });
+    BusThread::Unwatch(longestTimer_);
+    longestTimer_ = nullptr;
+    if (longestSeconds_ > 0) {
+        longestTimer_ = core_->bus.After(after(longestSeconds_), [weak] {
+            if (auto player = weak.lock()) {
+                player->End();
+            }
+        });
     }
 }
 

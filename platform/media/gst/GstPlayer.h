@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,9 @@ class PlayerCore {
     // Bus thread; at most one of the two is told, once.
     void End();
     void Fail(const MediaError& error);
+    // Bus thread: the movie is ready to play, its first picture and sound at the sinks.
+    void SetPrerolled() { prerolled_ = true; }
+    bool Prerolled() const { return prerolled_; }
     // Main thread, from the player's destructor: nothing is told after it returns.
     void Detach();
 
@@ -35,6 +39,7 @@ class PlayerCore {
     std::mutex callbackMutex_;  // held while a callback runs
     MoviePlayer::Callbacks callbacks_;
     bool told_ = false;
+    std::atomic<bool> prerolled_{false};
 };
 
 // playbin into an appsink for the picture and a fake or real audio sink, at the
@@ -46,6 +51,7 @@ class GstMoviePlayer final : public MoviePlayer {
 
     void SetVideoSink(std::shared_ptr<FrameSink> sink) override;
     void SetCallbacks(Callbacks callbacks) override;
+    void SetLongestPlayback(double seconds) override { longestSeconds_ = seconds; }
     void Play() override;
     void Pause() override;
 
@@ -54,6 +60,9 @@ class GstMoviePlayer final : public MoviePlayer {
     GstElement* playbin_ = nullptr;
     std::shared_ptr<PlayerCore> player_;
     GSource* watch_ = nullptr;
+    double longestSeconds_ = 0;
+    GSource* prerollTimer_ = nullptr;
+    GSource* longestTimer_ = nullptr;
 };
 
 }  // namespace velmora::platform::gst
