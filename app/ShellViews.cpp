@@ -12,6 +12,10 @@ void ShellViews::showAlertWithTitle(const std::string& title, const std::string&
 }
 
 void ShellViews::showAlertWithEdit(const std::string& title, AlertDelegate delegate) {
+    // A redraw of the screen while the prompt is up asks again; one prompt is enough.
+    if (views_.AlertWithTag(PasswordAlertTag) != nullptr) {
+        return;
+    }
     auto alert = std::make_shared<platform::AlertView>(title, "-\n\r", std::string("Cancel"),
                                                        std::vector<std::string>{"OK!"});
     alert->tag = PasswordAlertTag;

@@ -22,7 +22,8 @@ class ShellViews {
     // A modal alert with one "OK" button, which closes it.
     void showAlertWithTitle(const std::string& title, const std::string& message);
     // The password prompt: "Cancel" (index 0) and "OK!", a text field tagged
-    // PasswordFieldTag; either button closes it and then tells the delegate.
+    // PasswordFieldTag; either button closes it and then tells the delegate. Nothing while
+    // a password prompt is shown already.
     void showAlertWithEdit(const std::string& title, AlertDelegate delegate);
     // Ends the editing in the tagged overlay, then removes it; no such tag does nothing.
     void CancellaView(int tag);

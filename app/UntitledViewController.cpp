@@ -2,6 +2,7 @@
 
 #include "app/device/DeviceIdentity.h"
 #include "box/LastTalker.h"
+#include "box/ScreenStates.h"
 #include "community/ignore/IgnoreList.h"
 #include "core/AppContext.h"
 #include "platform/audio/AudioSession.h"
@@ -93,6 +94,10 @@ void UntitledViewController::drawView() {
 
 void UntitledViewController::alertViewClickedButtonAtIndex(platform::AlertView& alert,
                                                            int buttonIndex) {
+    if (alert.tag == PasswordAlertTag) {
+        AnswerPasswordPrompt(context_);
+        return;
+    }
     ignoreTable_.alertViewClickedButtonAtIndex(alert, buttonIndex);
 }
 

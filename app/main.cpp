@@ -12,6 +12,7 @@
 #include "app/startup/AppObject.h"
 #include "core/AppContext.h"
 #include "platform/device/linux/LinuxDevice.h"
+#include "platform/device/linux/ProgramOpener.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine_sdl/SdlAudio.h"
 #include "platform/engine_sdl/SdlRenderer.h"
@@ -61,7 +62,8 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
                  platform::CreateGstMediaSystem(
                      platform::MediaOptionsFromSettings(settings.camera, settings.microphone,
                                                         settings.soundOutput),
-                     log)});
+                     log),
+                 std::make_shared<platform::ProgramOpener>(settings.opener, log)});
     // Without a window the box neither plays nor records through the machine's devices.
     std::unique_ptr<platform::AudioSession> audioSession;
     if (window) {

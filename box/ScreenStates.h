@@ -8,4 +8,8 @@ namespace velmora {
 // chained on to another. Main thread, from the frame loop.
 void ApplyState(AppContext& context);
 
+// The password prompt was answered, with either button: the box goes back to "Idle" and
+// redraws. Main thread, from the prompt's delegate.
+void AnswerPasswordPrompt(AppContext& context);
+
 }  // namespace velmora

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/PlayerState.h"
@@ -20,6 +22,7 @@ class Engine;
 class HttpClient;
 class Log;
 class MediaSystem;
+class Opener;
 class RunLoop;
 }  // namespace platform
 
@@ -34,6 +37,17 @@ struct Platform {
     std::shared_ptr<platform::Engine> engine = nullptr;
     std::shared_ptr<platform::HttpClient> http = nullptr;
     std::shared_ptr<platform::MediaSystem> media = nullptr;
+    std::shared_ptr<platform::Opener> opener = nullptr;
+};
+
+struct AppContext;
+
+// The application's own steps that the box takes. They live above it (app/), which fills
+// them in at start-up; until then they do nothing.
+struct AppSteps {
+    std::function<void(AppContext&)> LoadUiImages = [](AppContext&) {};
+    std::function<void(AppContext&, std::string_view word)> SettingsFile = [](AppContext&,
+                                                                              std::string_view) {};
 };
 
 // Every shared singleton of the system, in its order of construction (member order is
@@ -102,6 +116,7 @@ struct AppContext {
 
     // Refers to the main view controller from the moment it wakes, before AppBegin.
     ServiceController* serviceController = nullptr;
+    AppSteps appSteps;
 };
 
 }  // namespace velmora

@@ -18,6 +18,7 @@ struct Settings {
     long serverStallSeconds = 10;  // under 1 byte/s for this long: aborted
     std::size_t serverReplyLimitBytes = std::size_t{64} << 20;
     std::string webHost = "http://127.0.0.1:8080";
+    std::string opener = "xdg-open";  // opens a web page; started without a shell
     std::string storeLink = "http://127.0.0.1:8080/store";
     std::string socialAppId;
     std::string socialToken;

@@ -82,6 +82,11 @@ const std::array kRows{
               "scheme and host of the web pages (user agreement, report abuse, share picture)",
               [](Settings& s, std::string_view v) { return TakeUrl(s.webHost, v); },
               [](const Settings& s) { return s.webHost; }},
+    OptionRow{"opener", Kind::Value, "PROGRAM",
+              "the program that opens a web page in the desktop's browser, given the address "
+              "as its one argument",
+              [](Settings& s, std::string_view v) { return TakeNonEmpty(s.opener, v); },
+              [](const Settings& s) { return s.opener; }},
     OptionRow{"store-link", Kind::Value, "URL", "the link a wall post points to",
               [](Settings& s, std::string_view v) { return TakeUrl(s.storeLink, v); },
               [](const Settings& s) { return s.storeLink; }},

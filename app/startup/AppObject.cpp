@@ -79,6 +79,7 @@ void SetupDisplay(AppContext& context) {
 }
 
 void AppBegin(AppContext& context) {
+    context.appSteps = {LoadUiImages, SettingsFile};
     ReadDeviceInfo(context);
     SetupDisplay(context);
     LoadFontsAndBasicImages(context);

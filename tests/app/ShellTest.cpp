@@ -127,7 +127,10 @@ TEST_F(ShellTest, PasswordPromptHasItsTextsAndEitherButtonClosesIt) {
     for (const char* button : {"Cancel", "OK!"}) {
         SCOPED_TRACE(button);
         box.context.ScreenState = ScreenWord::RichiestaPassword;
+        box.context.RefreshScreen = 0;
         controller.showAlertWithEdit("Enter a password...");
+        controller.showAlertWithEdit("Enter a password...");  // a redraw asks again
+        EXPECT_EQ(box.shell.views.Alerts().size(), 1u);
         platform::AlertView* prompt = box.shell.views.AlertWithTag(PasswordAlertTag);
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(prompt->Title(), "Enter a password...");
@@ -153,7 +156,9 @@ TEST_F(ShellTest, PasswordPromptHasItsTextsAndEitherButtonClosesIt) {
         EXPECT_TRUE(box.AnswerAlert(button));
         EXPECT_TRUE(box.shell.views.Alerts().empty());
         EXPECT_EQ(box.shell.views.FirstResponder(), nullptr);
-        EXPECT_EQ(box.context.ScreenState, ScreenWord::RichiestaPassword);
+        // Answered either way, the box is back in "Idle" and redraws.
+        EXPECT_EQ(box.context.ScreenState, ScreenWord::Idle);
+        EXPECT_EQ(box.context.RefreshScreen, 1);
     }
 }
 

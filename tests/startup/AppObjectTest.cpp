@@ -192,6 +192,7 @@ struct TickerBox : Box {
     TickerBox() : Box({320, 480}) {
         AppBegin(context);
         context.ScreenState = ScreenWord::Idle;
+        context.RefreshScreen = 0;  // no entry action: the ticker alone
         context.AppState.powerOn = 1;
         NewsTickerRecord& news = context.NewsTicker;
         news.textId = engine->CreateText("news");
