@@ -11,23 +11,12 @@
 #include "server/codec/Base64.h"
 #include "server/protocol/Commands.h"
 #include "tests/support/ShellHarness.h"
-#include "tools/devserver/DevServer.h"
+#include "tests/support/StandInServer.h"
 
 namespace velmora {
 namespace {
 
-// The stand-in server on a free loopback port.
-struct StandInServer {
-    explicit StandInServer(std::string news = "Benvenuti su Velmora") {
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.news = std::move(news);
-        server = std::make_unique<devserver::DevServer>(options);
-        started = server->Start();
-    }
-    std::unique_ptr<devserver::DevServer> server;
-    bool started = false;
-};
+using testing::StandInServer;
 
 // A windowless box with the real controller, transport and HTTP client.
 struct LiveBox {

@@ -1,6 +1,7 @@
 #include "tests/support/ShellHarness.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/linux/ProgramOpener.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/media/gst/GstMedia.h"
 #include "platform/types/ScreenGeometry.h"
@@ -15,12 +16,11 @@ Settings InFolder(Settings settings, const TempDir& dir) {
     return settings;
 }
 
-std::shared_ptr<platform::Device> DeviceFor(const Settings& settings) {
+std::shared_ptr<platform::Device> DeviceFor(const Settings& settings,
+                                            platform::HardwareAddress address) {
     auto geometry = platform::GeometryForScreenClass(settings.screenClass);
     return std::make_shared<platform::FixedDevice>(
-        platform::HardwareAddressResult{
-            platform::HardwareAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
-        settings.deviceModel,
+        platform::HardwareAddressResult{address}, settings.deviceModel,
         platform::ScreenSize{static_cast<double>(geometry.shortSide),
                              static_cast<double>(geometry.longSide)});
 }
@@ -28,15 +28,17 @@ std::shared_ptr<platform::Device> DeviceFor(const Settings& settings) {
 }  // namespace
 
 ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
-                           std::optional<platform::GstMediaOptions> mediaOptions)
+                           std::optional<platform::GstMediaOptions> mediaOptions,
+                           platform::HardwareAddress address)
     : log(std::make_shared<platform::CapturedLog>()),
       runLoop(std::make_shared<platform::RunLoop>()),
       engine(std::make_shared<platform::Engine>(platform::EngineConfig{
           settings.bundleDir, InFolder(settings, dataDir).dataDir, log, nullptr, nullptr})),
       media(mediaOptions ? platform::CreateGstMediaSystem(*mediaOptions, log) : nullptr),
       context(InFolder(settings, dataDir),
-              Platform{log, runLoop, DeviceFor(settings), engine,
-                       std::make_shared<platform::CurlHttpClient>(), media}),
+              Platform{log, runLoop, DeviceFor(settings, address), engine,
+                       std::make_shared<platform::CurlHttpClient>(), media,
+                       std::make_shared<platform::ProgramOpener>(settings.opener, log)}),
       shell(context, audioSession, std::move(appObject)) {}
 
 ShellHarness::~ShellHarness() {

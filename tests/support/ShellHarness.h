@@ -8,6 +8,7 @@
 #include "app/Shell.h"
 #include "core/AppContext.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/media/Media.h"
@@ -24,8 +25,13 @@ class ShellHarness {
   public:
     // A box has a media system only when the test picks its options: GStreamer's threads
     // synchronise in ways ThreadSanitizer cannot see, so tests labelled threads go without.
+    // The device's hardware address, from which the box's identifier is made; two boxes
+    // in one test need two.
+    static constexpr platform::HardwareAddress kAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+
     explicit ShellHarness(AppObjectCalls appObject = {}, Settings settings = {},
-                          std::optional<platform::GstMediaOptions> media = std::nullopt);
+                          std::optional<platform::GstMediaOptions> media = std::nullopt,
+                          platform::HardwareAddress address = kAddress);
     ~ShellHarness();
 
     // The controller wakes, then launching finishes: AppBegin and the frame driver starts.
