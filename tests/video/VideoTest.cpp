@@ -191,6 +191,9 @@ TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
     EXPECT_TRUE(movie.hasVideo);
     EXPECT_TRUE(movie.hasAudio);
     EXPECT_NEAR(movie.seconds, held.count(), 0.3);
+    // Five pictures a second: frames at least a fifth of a second apart.
+    const int pictures = testing::ReadVideoSamples(box.folder.PathOf("check.mov")).count;
+    EXPECT_NEAR(pictures, held.count() * 5, 1.5);
 
     const auto second =
         SplitString(protocol::FieldSeparator, *box.context.UploadQueue->TakeFirst());
@@ -313,6 +316,20 @@ TEST(Capture, CameraToggleSwitchesBetweenTwoCamerasAndIgnoresASingleOne) {
     EXPECT_TRUE(two.PreviewMoves());
     two.capture.CameraToggle();
     EXPECT_EQ(two.capture.VideoInputDevice->Device().position, platform::CameraPosition::back);
+}
+
+TEST(Capture, ACameraToggleThatCannotOpenTheOtherCameraKeepsTheFirst) {
+    platform::GstMediaOptions options = Devices(DeviceChoice::test, DeviceChoice::test);
+    options.busyTestDevices = {"test-camera-front"};
+    VideoBox box(options);
+    box.capture.StartCaptureSession();
+    const auto back = box.capture.VideoInputDevice;
+    ASSERT_NE(back, nullptr);
+    box.capture.CameraToggle();
+    EXPECT_TRUE(box.capture.error);
+    EXPECT_EQ(box.capture.VideoInputDevice, back);
+    EXPECT_TRUE(box.capture.CaptureSession->IsRunning());
+    EXPECT_TRUE(box.PreviewMoves()) << "the camera was dropped";
 }
 
 TEST(Capture, KnobVolumeBelowTheTopIsAppliedAndTheTopLeavesIt) {
@@ -457,6 +474,15 @@ TEST_F(Playing, AnEndedPlaybacksLateSignalLeavesTheNextOnePlaying) {
     box.harness.Frame();
     EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::sento)) << "ended by the earlier signal";
     EXPECT_NE(box.playback.Player, nullptr);
+    ASSERT_TRUE(box.FramesUntil([&] { return box.context.PlayerState.Is(PlayerWord::fermo); }));
+}
+
+TEST_F(Playing, APreviewShownDuringAPlaybackGoesBehindThePlayer) {
+    box.playback.RiproduciVideo(movie);
+    box.capture.StopCaptureSession();
+    box.capture.StartCaptureSession();
+    EXPECT_EQ(box.TopOverlay(), box.playback.PlayerView.get());
+    EXPECT_EQ(box.harness.shell.views.MainView().Subviews().front()->tag, PreviewTag);
     ASSERT_TRUE(box.FramesUntil([&] { return box.context.PlayerState.Is(PlayerWord::fermo); }));
 }
 

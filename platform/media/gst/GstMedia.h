@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/media/Media.h"
@@ -24,6 +25,9 @@ struct GstMediaOptions {
     SoundOutput soundOutput = SoundOutput::automatic;
     // How many of the two test cameras are offered (test and failing devices).
     int testCameras = 2;
+    // Ids of test devices whose inputs cannot be created, as of a camera another program
+    // holds.
+    std::vector<std::string> busyTestDevices;
     // A player that is not ready to play (prerolled) this long after Play fails.
     double prerollSeconds = 5;
     // Free bytes on the file system that holds the path; empty: statvfs(3).

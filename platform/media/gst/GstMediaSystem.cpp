@@ -106,7 +106,9 @@ class GstMediaSystem final : public MediaSystem {
         const DeviceChoice choice =
             device.kind == MediaKind::video ? core_->options.camera : core_->options.microphone;
         std::function<GstElement*()> make;
-        if (choice == DeviceChoice::test) {
+        const auto& busy = core_->options.busyTestDevices;
+        if (choice == DeviceChoice::test &&
+            std::find(busy.begin(), busy.end(), device.id) == busy.end()) {
             for (const auto& test : kTestDevices) {
                 if (test.device.id == device.id) {
                     make = [&test] { return MakeTestSource(test); };
