@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "tests/support/Fixtures.h"
 #include "tests/window/VirtualScreen.h"
@@ -17,8 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// For the sanitizer builds: leaks of system libraries the program cannot free.
-const std::string kLeakSuppressions = "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS;
+// For the sanitizer builds: leaks of system libraries the program cannot free are
+// suppressed, and libraries stay loaded so that what they hold is still reachable and
+// every frame of a report names its library.
+const std::vector<std::string> kLeakCheck = {"LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS,
+                                             "LD_PRELOAD=" KEEP_LIBRARIES_LOADED};
 
 // Start-up creates the settings file; AppEnd writes it anew (a new file renamed over the
 // old one), so a changed inode shows that the program ended through AppEnd.
@@ -50,10 +54,12 @@ class WindowedBox : public ::testing::Test {
     pid_t StartBox(const std::string& screenClass) {
         int output =
             open((dataDir / "box.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        auto pid =
-            Spawn({VELMORA_PROGRAM, "--screen", screenClass, "--data-dir", dataDir.Path().string(),
-                   "--server", "http://127.0.0.1:9/none"},
-                  {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy", kLeakSuppressions}, output);
+        std::vector<std::string> environment = kLeakCheck;
+        environment.insert(environment.end(),
+                           {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy"});
+        auto pid = Spawn({VELMORA_PROGRAM, "--screen", screenClass, "--data-dir",
+                          dataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
+                         environment, output);
         close(output);
         EXPECT_TRUE(pid.has_value());
         return pid.value_or(-1);
@@ -140,7 +146,7 @@ TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigtermEndsItThroughAppEnd) {
     auto box =
         Spawn({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELMORA_PROGRAM, "--headless",
                "--data-dir", dataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
-              {kLeakSuppressions});
+              kLeakCheck);
     ASSERT_TRUE(box.has_value());
     auto startUpFile = SettingsFileOfStartUpIn(dataDir);
     ASSERT_TRUE(startUpFile.has_value());
