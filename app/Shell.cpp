@@ -31,12 +31,6 @@ void Shell::RunLoopPass() {
     display.Refresh();
 }
 
-void Shell::ViewShown() {
-    if (!Terminated()) {
-        viewController.setActive();
-    }
-}
-
 void Shell::Touch(platform::TouchPhase phase, platform::Point p) {
     if (views.Touch(phase, p)) {
         return;

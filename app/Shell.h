@@ -35,8 +35,6 @@ class Shell final : public platform::DesktopEvents {
     // DesktopEvents.
     void ResignActive() override { delegate.applicationWillResignActive(); }
     void BecomeActive() override { delegate.applicationDidBecomeActive(); }
-    void ViewShown() override;
-    void ViewHidden() override { viewController.setInactive(); }
     void Terminate() override { delegate.applicationWillTerminate(); }
     // What no native view takes reaches the engine, x and y truncated to whole points.
     void Touch(platform::TouchPhase phase, platform::Point p) override;

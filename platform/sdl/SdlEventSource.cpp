@@ -43,7 +43,8 @@ void SdlEventSource::Deliver(const SDL_Event& event, DesktopEvents& sink) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // A finger the desktop took away counts as lifted.
+                    // A finger the desktop took away counts as lifted. The box goes on:
+                    // a window beside the one being typed into is still in use.
                     if (mouseDown_) {
                         mouseDown_ = false;
                         int x = 0;
@@ -51,18 +52,14 @@ void SdlEventSource::Deliver(const SDL_Event& event, DesktopEvents& sink) {
                         SDL_GetMouseState(&x, &y);
                         sink.Touch(TouchPhase::Ended, ToPoints(x, y));
                     }
-                    sink.ResignActive();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    sink.BecomeActive();
                     break;
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                    sink.ViewShown();
+                    sink.BecomeActive();
                     break;
                 case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    sink.ViewHidden();
+                    sink.ResignActive();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     sink.Terminate();

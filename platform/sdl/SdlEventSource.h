@@ -5,8 +5,8 @@
 
 namespace velmora::platform {
 
-// The window's events in the application's terms: focus lost and gained, shown and
-// hidden, closed; the left mouse button as one finger, in main-view points; typed text,
+// The window's events in the application's terms: shown or restored, hidden or
+// minimised, closed; the left mouse button as one finger, in main-view points; typed text,
 // backspace and return for the editing text field; delete for whichever view takes it.
 // Main thread only.
 class SdlEventSource final : public EventSource {

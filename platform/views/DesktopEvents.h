@@ -14,10 +14,10 @@ class DesktopEvents {
   public:
     virtual ~DesktopEvents() = default;
 
-    virtual void ResignActive() = 0;  // the window lost the focus
-    virtual void BecomeActive() = 0;  // the window has the focus again
-    virtual void ViewShown() = 0;     // the window came on screen (again)
-    virtual void ViewHidden() = 0;    // the window was hidden or minimised
+    // The window was hidden or minimised. Losing the keyboard focus is not resigning:
+    // the window is still in use.
+    virtual void ResignActive() = 0;
+    virtual void BecomeActive() = 0;  // the window came on screen, or was restored
     virtual void Terminate() = 0;     // the window was closed, or SIGINT / SIGTERM
     // The mouse as one finger, at p in main-view points (not yet truncated).
     virtual void Touch(TouchPhase phase, Point p) = 0;

@@ -84,7 +84,6 @@ TEST_F(ShellTest, TerminatingStopsFramesBeforeAppEndAndForGood) {
     EXPECT_FALSE(controller.active);
     box.shell.Terminate();  // the window closed and a signal came too
     box.shell.BecomeActive();
-    box.shell.ViewShown();
     box.Frame();
     EXPECT_EQ(probe.calls, (std::vector<std::string>{"AppBegin", "AppLoop", "AppEnd"}));
 }

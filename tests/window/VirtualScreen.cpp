@@ -1,7 +1,9 @@
 #include "tests/window/VirtualScreen.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,6 +26,25 @@ Display* X(void* display) {
 
 int IgnoreError(Display*, XErrorEvent*) {
     return 0;
+}
+
+// The process that made the window, as the window says (_NET_WM_PID).
+std::optional<pid_t> OwnerOf(Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<pid_t> owner;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32 && count == 1) {
+            owner = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        }
+        XFree(data);
+    }
+    return owner;
 }
 
 }  // namespace
@@ -90,7 +111,7 @@ VirtualScreen::VirtualScreen() {
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
                   "-nolisten", "tcp"},
                  {}, quiet);
     close(quiet);
@@ -123,7 +144,8 @@ VirtualScreen::~VirtualScreen() {
 }
 
 std::optional<VirtualScreen::WindowId> VirtualScreen::FindWindow(const std::string& title,
-                                                                 std::chrono::milliseconds limit) {
+                                                                 std::chrono::milliseconds limit,
+                                                                 std::optional<pid_t> owner) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         Window root = DefaultRootWindow(X(display_));
@@ -135,7 +157,7 @@ std::optional<VirtualScreen::WindowId> VirtualScreen::FindWindow(const std::stri
             for (unsigned i = 0; i < count && !found; ++i) {
                 char* name = nullptr;
                 if (XFetchName(X(display_), children[i], &name) != 0 && name != nullptr) {
-                    if (title == name) {
+                    if (title == name && (!owner || OwnerOf(X(display_), children[i]) == owner)) {
                         found = children[i];
                     }
                     XFree(name);
@@ -170,6 +192,58 @@ void VirtualScreen::AskToClose(WindowId window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(X(display_), window, False, NoEventMask, &event);
     XFlush(X(display_));
+}
+
+void VirtualScreen::MoveWindow(WindowId window, int x, int y) {
+    XMoveWindow(X(display_), window, x, y);
+    XFlush(X(display_));
+}
+
+void VirtualScreen::Focus(WindowId window) {
+    XSetInputFocus(X(display_), window, RevertToParent, CurrentTime);
+    XFlush(X(display_));
+}
+
+void VirtualScreen::SetMinimised(WindowId window, bool minimised) {
+    Atom state = XInternAtom(X(display_), "_NET_WM_STATE", False);
+    Atom hidden = XInternAtom(X(display_), "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(X(display_), window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&hidden), minimised ? 1 : 0);
+    XFlush(X(display_));
+}
+
+int VirtualScreen::CountFrames(WindowId window, std::chrono::milliseconds over) {
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XDamageQueryExtension(X(display_), &eventBase, &errorBase)) {
+        return -1;
+    }
+    // Reported once each time the window goes from undrawn to drawn; taking the damage
+    // away after each report makes every drawing burst one report.
+    Damage damage = XDamageCreate(X(display_), window, XDamageReportNonEmpty);
+    int frames = 0;
+    auto count = [&] {
+        while (XPending(X(display_)) > 0) {
+            XEvent event;
+            XNextEvent(X(display_), &event);
+            if (event.type == eventBase + XDamageNotify) {
+                ++frames;
+                XDamageSubtract(X(display_), damage, None, None);
+            }
+        }
+    };
+    // A new damage object reports the whole window once; that is no frame.
+    XSync(X(display_), False);
+    count();
+    frames = 0;
+    auto end = std::chrono::steady_clock::now() + over;
+    while (std::chrono::steady_clock::now() < end) {
+        count();
+        std::this_thread::sleep_for(2ms);
+    }
+    XDamageDestroy(X(display_), damage);
+    XSync(X(display_), True);
+    return frames;
 }
 
 }  // namespace velmora::testing

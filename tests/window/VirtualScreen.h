@@ -38,11 +38,21 @@ class VirtualScreen {
     // The DISPLAY value for programs shown on it.
     const std::string& Name() const { return name_; }
 
-    // The top-level window with that title, waiting a bounded time for it.
-    std::optional<WindowId> FindWindow(const std::string& title, std::chrono::milliseconds limit);
+    // The top-level window with that title (of that process, when one is named), waiting
+    // a bounded time for it.
+    std::optional<WindowId> FindWindow(const std::string& title, std::chrono::milliseconds limit,
+                                       std::optional<pid_t> owner = std::nullopt);
     std::optional<Size> WindowSize(WindowId window);
+    void MoveWindow(WindowId window, int x, int y);
     // What a window manager sends when the user closes the window.
     void AskToClose(WindowId window);
+    // The keyboard focus goes to the window, as when the user clicks into it.
+    void Focus(WindowId window);
+    // Minimised or restored the way a compositing window manager does it: the window
+    // stays mapped, its state says hidden.
+    void SetMinimised(WindowId window, bool minimised);
+    // How many times the window was drawn into over that time: a frame presented is one.
+    int CountFrames(WindowId window, std::chrono::milliseconds over);
 
   private:
     std::optional<pid_t> pid_;

@@ -51,14 +51,17 @@ class WindowedBox : public ::testing::Test {
         }
     }
 
-    pid_t StartBox(const std::string& screenClass) {
+    pid_t StartBox(const std::string& screenClass) { return StartBox(screenClass, dataDir); }
+
+    // A box with its own data folder; every box writes its output to the fixture's log.
+    pid_t StartBox(const std::string& screenClass, const TempDir& boxDataDir) {
         int output =
             open((dataDir / "box.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         std::vector<std::string> environment = kLeakCheck;
         environment.insert(environment.end(),
                            {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy"});
         auto pid = Spawn({VELMORA_PROGRAM, "--screen", screenClass, "--data-dir",
-                          dataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
+                          boxDataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
                          environment, output);
         close(output);
         EXPECT_TRUE(pid.has_value());
@@ -139,6 +142,51 @@ TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     ASSERT_TRUE(exit.has_value()) << BoxOutput();
     EXPECT_EQ(*exit, 0) << BoxOutput();
     EXPECT_NE(SettingsFileIn(dataDir), startUpFile) << "AppEnd did not write the settings";
+}
+
+TEST_F(WindowedBox, BoxesSideBySideRunTheirFramesWhicheverHasTheFocusAndAMinimisedOneRests) {
+    TempDir rightDataDir;
+    pid_t left = StartBox("480");
+    pid_t right = StartBox("480", rightDataDir);
+    // The settings file comes after the window has its renderer, which can make the window
+    // anew: the windows found from then on stay.
+    ASSERT_TRUE(SettingsFileOfStartUpIn(dataDir).has_value()) << BoxOutput();
+    ASSERT_TRUE(SettingsFileOfStartUpIn(rightDataDir).has_value()) << BoxOutput();
+    auto leftWindow = screen.FindWindow("Velmora", 15s, left);
+    auto rightWindow = screen.FindWindow("Velmora", 15s, right);
+    ASSERT_TRUE(leftWindow.has_value() && rightWindow.has_value()) << BoxOutput();
+    screen.MoveWindow(*leftWindow, 0, 0);
+    screen.MoveWindow(*rightWindow, 960, 0);
+
+    // A running box presents tens of frames in half a second, a resting one none; the margin
+    // is for a loaded machine.
+    constexpr int kRunning = 5;
+    auto settle = [] { std::this_thread::sleep_for(500ms); };
+    for (auto focused : {*leftWindow, *rightWindow}) {
+        screen.Focus(focused);
+        settle();
+        EXPECT_GE(screen.CountFrames(*leftWindow, 500ms), kRunning)
+            << (focused == *leftWindow ? "left focused" : "right focused");
+        EXPECT_GE(screen.CountFrames(*rightWindow, 500ms), kRunning)
+            << (focused == *leftWindow ? "left focused" : "right focused");
+    }
+
+    screen.SetMinimised(*leftWindow, true);
+    settle();
+    EXPECT_EQ(screen.CountFrames(*leftWindow, 500ms), 0) << "a minimised box goes on";
+    EXPECT_GE(screen.CountFrames(*rightWindow, 500ms), kRunning);
+    screen.SetMinimised(*leftWindow, false);
+    settle();
+    EXPECT_GE(screen.CountFrames(*leftWindow, 500ms), kRunning) << "a restored box stays still";
+
+    for (pid_t box : {left, right}) {
+        kill(box, SIGTERM);
+        auto exit = WaitExit(box, 15s);
+        if (!exit) {
+            Stop(box);
+        }
+        EXPECT_EQ(exit, 0) << BoxOutput();
+    }
 }
 
 TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigtermEndsItThroughAppEnd) {
