@@ -1,13 +1,19 @@
 #include "platform/sdl/SdlEventSource.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velmora::platform {
 
+int EventWaitMilliseconds(std::chrono::nanoseconds wait) {
+    return static_cast<int>(
+        std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+}
+
 void SdlEventSource::Pump(DesktopEvents& sink, std::chrono::nanoseconds wait) {
     SDL_Event event;
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
-    if (ms > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(ms)) : SDL_PollEvent(&event)) {
+    const int ms = EventWaitMilliseconds(wait);
+    if (ms > 0 ? SDL_WaitEventTimeout(&event, ms) : SDL_PollEvent(&event)) {
         Deliver(event, sink);
         while (SDL_PollEvent(&event)) {
             Deliver(event, sink);

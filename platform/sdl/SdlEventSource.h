@@ -1,9 +1,15 @@
 #pragma once
 
+#include <chrono>
+
 #include "platform/sdl/SdlWindow.h"
 #include "platform/views/DesktopEvents.h"
 
 namespace velmora::platform {
+
+// SDL waits for events in whole milliseconds. A wait is rounded up: rounded down, the last
+// millisecond before a refresh would be spent polling without waiting.
+int EventWaitMilliseconds(std::chrono::nanoseconds wait);
 
 // The window's events in the application's terms: shown or restored, hidden or
 // minimised, closed; the left mouse button as one finger, in main-view points; typed text,
