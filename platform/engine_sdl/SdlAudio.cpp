@@ -9,14 +9,20 @@
 namespace velmora::platform {
 
 std::shared_ptr<Audio> SdlAudio::Open(std::shared_ptr<Log> log) {
-    auto fail = [&](const char* call) -> std::shared_ptr<Audio> {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Audio> {
         if (log) {
-            log->Write(std::string(call) + ": " + SDL_GetError() + "; sounds are silent");
+            log->Write(why + "; sounds are silent");
         }
         return std::make_shared<NullAudio>();
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return fail("SDL_InitSubSystem");
+        return fail(std::string("SDL_InitSubSystem: ") + SDL_GetError());
+    }
+    // Without a device SDL's audio stays up until SDL_Quit: shutting it down now would wait
+    // for its device watcher (about a tenth of a second) for nothing. None listed, none is
+    // tried: the attempt would only fill the error output.
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        return fail(std::string("no sound output device (") + SDL_GetCurrentAudioDriver() + ")");
     }
     std::shared_ptr<SdlAudio> audio(new SdlAudio());
     SDL_AudioSpec wanted{};
@@ -28,16 +34,17 @@ std::shared_ptr<Audio> SdlAudio::Open(std::shared_ptr<Log> log) {
     wanted.userdata = audio.get();
     audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (audio->device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail("SDL_OpenAudioDevice");
+        return fail(std::string("SDL_OpenAudioDevice: ") + SDL_GetError());
     }
     SDL_PauseAudioDevice(audio->device_, 0);
     return audio;
 }
 
 SdlAudio::~SdlAudio() {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 void SdlAudio::Callback(void* self, Uint8* stream, int length) {

@@ -16,8 +16,8 @@ class Log;
 // device lock.
 class SdlAudio final : public Audio {
   public:
-    // The default output device, or, when there is none, a NullAudio (silent, counted)
-    // with a log line naming the failing call.
+    // The default output device, opened once, or, when there is none, a NullAudio (silent,
+    // counted) with a log line saying why; SDL's audio then stays initialised until SDL_Quit.
     static std::shared_ptr<Audio> Open(std::shared_ptr<Log> log);
 
     ~SdlAudio() override;

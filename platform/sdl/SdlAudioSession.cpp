@@ -15,17 +15,16 @@ void SdlAudioSession::Activate() {
         return;
     }
     initialised_ = true;
+    if (SDL_GetNumAudioDevices(1) == 0) {
+        log_.Write("no sound input device");
+        return;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
+    wanted.channels = 1;
     wanted.samples = 1024;
     SDL_AudioSpec obtained{};
-    output_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (output_ == 0) {
-        log_.Write(std::string("SDL_OpenAudioDevice(output): ") + SDL_GetError());
-    }
-    wanted.channels = 1;
     input_ = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
     if (input_ == 0) {
         log_.Write(std::string("SDL_OpenAudioDevice(input): ") + SDL_GetError());
@@ -35,9 +34,6 @@ void SdlAudioSession::Activate() {
 SdlAudioSession::~SdlAudioSession() {
     if (input_ != 0) {
         SDL_CloseAudioDevice(input_);
-    }
-    if (output_ != 0) {
-        SDL_CloseAudioDevice(output_);
     }
     if (initialised_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

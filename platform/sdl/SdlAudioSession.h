@@ -8,8 +8,10 @@ namespace velmora::platform {
 
 class Log;
 
-// Opens the default audio output and input with SDL, paused: the box plays and records
-// at once. A device that cannot be opened is logged and left out. Main thread only.
+// Holds SDL's audio for the box and opens the default input, paused, beside the output
+// the engine plays its sounds on (SdlAudio, the one output): the box plays and records at
+// once. No input device, or one that cannot be opened, is logged and left out. Main thread
+// only.
 class SdlAudioSession final : public AudioSession {
   public:
     explicit SdlAudioSession(Log& log) : log_(log) {}
@@ -20,7 +22,6 @@ class SdlAudioSession final : public AudioSession {
   private:
     Log& log_;
     bool initialised_ = false;
-    SDL_AudioDeviceID output_ = 0;
     SDL_AudioDeviceID input_ = 0;
 };
 
