@@ -3,9 +3,7 @@
 // picks the device (s modulo 3), whether the rest is a plain command that the fuzzer
 // encodes as the box does (s & 8 clear) or the file part's bytes as they came (set), and
 // leaves out the product field when s & 16 is set. A request with every field gets a reply
-// that comes back whole through the codec; one without gets 400.
-
-#include <httplib.h>
+// that comes back whole through the codec and is UTF-8; one without gets 400.
 
 #include <chrono>
 #include <cstddef>
@@ -15,21 +13,10 @@
 #include <string_view>
 
 #include "server/codec/TextCodec.h"
+#include "server/codec/Utf8.h"
 #include "server/protocol/Protocol.h"
-#include "server/protocol/RequestBody.h"
 #include "tools/devserver/DevServerState.h"
 #include "tools/devserver/ScriptRequest.h"
-
-namespace {
-
-void AddField(httplib::Request& request, std::string_view name, std::string content) {
-    httplib::MultipartFormData field;
-    field.name = std::string(name);
-    field.content = std::move(content);
-    request.files.emplace(field.name, std::move(field));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     velmora::devserver::StateLimits limits;
@@ -55,27 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view rest = line.substr(1);
         const bool whole = (selector & 16) == 0;
 
-        httplib::Request request;
-        request.method = "POST";
-        request.path = std::string(protocol::ScriptPath);
-        request.headers.emplace("Content-Type", protocol::RequestContentType());
-        AddField(request, protocol::DeviceField, "device" + std::to_string(selector % 3));
+        velmora::devserver::ScriptForm form;
+        form.device = "device" + std::to_string(selector % 3);
         if (whole) {
-            AddField(request, protocol::ProductField, std::string(protocol::ProductName));
+            form.product = std::string(protocol::ProductName);
         }
-        AddField(request, protocol::CommandField,
-                 (selector & 8) == 0 ? velmora::EncodeRequest(rest) : std::string(rest));
+        form.command = (selector & 8) == 0 ? velmora::EncodeRequest(rest) : std::string(rest);
 
-        httplib::Response response;
-        velmora::devserver::HandleScriptRequest(state, request, response);
+        const velmora::devserver::ScriptAnswer answer =
+            velmora::devserver::AnswerScriptRequest(state, form);
         if (!whole) {
-            if (response.status != 400) {
+            if (answer.status != 400) {
                 std::abort();
             }
             continue;
         }
-        const std::string reply = velmora::DecodeReply(response.body);
-        if (velmora::EncodeRequest(reply) != response.body) {
+        // Every reply comes back whole through the codec and is UTF-8, which the box
+        // requires of a reply.
+        const std::string reply = velmora::DecodeReply(answer.body);
+        if (velmora::EncodeRequest(reply) != answer.body || !velmora::IsValidUtf8(reply)) {
             std::abort();
         }
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +28,17 @@ class RecordingStandIn {
                            std::lock_guard lock(mutex_);
                            commands_.push_back(DecodeReply(request.get_file_value(field).content));
                        }
-                       devserver::HandleScriptRequest(state_, request, response);
+                       auto field = [&request](std::string_view name) {
+                           const std::string key(name);
+                           return request.has_file(key)
+                                      ? std::optional(request.get_file_value(key).content)
+                                      : std::nullopt;
+                       };
+                       const devserver::ScriptAnswer answer = devserver::AnswerScriptRequest(
+                           state_, {field(protocol::DeviceField), field(protocol::ProductField),
+                                    field(protocol::CommandField)});
+                       response.status = answer.status;
+                       response.set_content(answer.body, "text/plain");
                    });
         port_ = http_.bind_to_any_port("127.0.0.1");
         // Bound already: connections wait in the backlog until the loop runs.

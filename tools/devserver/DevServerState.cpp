@@ -1,10 +1,12 @@
 #include "tools/devserver/DevServerState.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
+#include "tools/devserver/Texts.h"
 
 namespace velmora::devserver {
 namespace {
@@ -21,24 +23,25 @@ std::optional<int> Channel(std::string_view field) {
     return channel;
 }
 
-bool IsCoordinate(std::string_view field) {
+// A finite number in decimal, as the box writes a coordinate.
+bool IsCoordinate(std::string_view field, std::size_t limit) {
     double value = 0;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return error == std::errc() && end == field.data() + field.size();
+    return error == std::errc() && end == field.data() + field.size() && std::isfinite(value) &&
+           field.size() <= limit;
 }
 
-// A text the server passes on inside records: bounded, and with every separator removed
-// so that it cannot add pieces to a record.
-std::string Clean(std::string_view text, std::size_t limit) {
-    std::string clean(text.substr(0, limit));
-    for (std::string_view separator :
-         {protocol::FieldSeparator, protocol::PieceSeparator, protocol::SubFieldSeparator}) {
-        for (auto at = clean.find(separator); at != std::string::npos;
-             at = clean.find(separator, at)) {
-            clean.erase(at, separator.size());
+// The commands of a box that is there: only these make an unknown device known.
+bool MakesPresent(std::string_view word) {
+    for (std::string_view presence :
+         {command::AccesoSonmira, command::DammiUltimaCallback, command::AggiornaGameCenter,
+          command::AggiornaCoord, command::AggiornaInfoCanale, command::ListaIgnorati,
+          command::AzzeraListaIgnorati}) {
+        if (word == presence) {
+            return true;
         }
     }
-    return clean;
+    return false;
 }
 
 std::string EscapeHtml(std::string_view text) {
@@ -92,8 +95,14 @@ std::string_view Field(const std::vector<std::string>& fields, std::size_t index
 
 }  // namespace
 
-DevServerState::DevServerState(std::string news, StateLimits limits)
-    : news_(std::move(news)), limits_(limits) {}
+DevServerState::DevServerState(std::string news, StateLimits limits, ServerLog log, Now now)
+    : news_(std::move(news)), limits_(limits), log_(std::move(log)), now_(std::move(now)) {}
+
+void DevServerState::Write(const std::string& line) const {
+    if (log_) {
+        log_(line);
+    }
+}
 
 DevServerState::Device* DevServerState::Find(std::string_view device) {
     const auto found = devices_.find(device);
@@ -105,9 +114,26 @@ DevServerState::Device* DevServerState::FindOrAdd(std::string_view device) {
         return known;
     }
     if (devices_.size() >= limits_.devices) {
+        Write("device table full (" + std::to_string(limits_.devices) +
+              "): " + std::string(device) + " is not registered");
         return nullptr;
     }
-    return &devices_.emplace(std::string(device), Device{}).first->second;
+    Device& added = devices_.emplace(std::string(device), Device{}).first->second;
+    added.lastHeard = now_();
+    return &added;
+}
+
+void DevServerState::ForgetIdle(Clock::time_point now) {
+    for (auto it = devices_.begin(); it != devices_.end();) {
+        if (now - it->second.lastHeard < limits_.forgetAfter) {
+            ++it;
+            continue;
+        }
+        Write("forgot " + it->first + ", not heard from for " +
+              std::to_string(limits_.forgetAfter.count()) + " s");
+        EraseRecords(it->second);
+        it = devices_.erase(it);
+    }
 }
 
 int DevServerState::UsersOn(int channel) const {
@@ -137,35 +163,48 @@ std::string DevServerState::Scan(std::string_view id) const {
     return protocol::Decimal(busiest);
 }
 
+// One record, shared by every recipient and counted once against the limit.
 void DevServerState::Deliver(std::string_view senderId, int channel, std::string_view movie) {
     const Device* sender = Find(senderId);
     auto record = std::make_shared<const std::string>(protocol::ArrivaVelmoraRecord(
         movie, sender ? sender->nickname : "", sender ? sender->country : "", senderId));
+    bool counted = false;
     for (auto& [id, device] : devices_) {
         if (id == senderId || !device.on || device.channel != channel ||
             device.ignored.contains(std::string(senderId))) {
             continue;
         }
         if (device.records.size() >= limits_.recordsPerDevice) {
-            queuedBytes_ -= device.records.front()->size();
-            device.records.pop_front();
+            DropRecord(device);
         }
-        if (queuedBytes_ + record->size() > limits_.queuedBytes) {
+        if (!counted && queuedBytes_ + record->size() > limits_.queuedBytes) {
+            Write("no room to queue a message of " + std::to_string(record->size()) +
+                  " bytes for " + id);
             continue;
         }
-        queuedBytes_ += record->size();
+        if (!counted) {
+            queuedBytes_ += record->size();
+            counted = true;
+        }
         device.records.push_back(record);
     }
+}
+
+// The device's oldest record; its bytes are freed with the last copy.
+void DevServerState::DropRecord(Device& device) {
+    if (device.records.front().use_count() == 1) {
+        queuedBytes_ -= device.records.front()->size();
+    }
+    device.records.pop_front();
 }
 
 std::string DevServerState::NextRecord(Device& device) {
     if (!device.records.empty()) {
         std::string record = *device.records.front();
-        queuedBytes_ -= record.size();
-        device.records.pop_front();
+        DropRecord(device);
         return record;
     }
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = now_();
     if (device.lastUsersRecord && now - *device.lastUsersRecord < limits_.usersRecordInterval) {
         return std::string(protocol::NoCallback);
     }
@@ -192,39 +231,52 @@ std::string DevServerState::ChatHtml() const {
 }
 
 void DevServerState::EraseRecords(Device& device) {
-    for (const auto& record : device.records) {
-        queuedBytes_ -= record->size();
+    while (!device.records.empty()) {
+        DropRecord(device);
     }
-    device.records.clear();
 }
 
-std::string DevServerState::Handle(std::string_view id, std::string_view commandText) {
+Answer DevServerState::Handle(std::string_view id, std::string_view commandText) {
     const std::vector<std::string> fields = protocol::SplitCommand(commandText);
-    const std::string_view word = fields.front();
-    const std::string noCallback(protocol::NoCallback);
     std::lock_guard lock(mutex_);
+    const Clock::time_point now = now_();
+    ForgetIdle(now);
+    if (Device* known = Find(id)) {
+        known->lastHeard = now;
+    }
+    return HandleLocked(id, fields);
+}
+
+Answer DevServerState::HandleLocked(std::string_view id, const std::vector<std::string>& fields) {
+    const std::string_view word = fields.front();
+    const Answer noCallback = Answer::Reply(std::string(protocol::NoCallback));
 
     if (word == command::CheckServer) {
-        return Field(fields, 1) == protocol::ProductName ? news_ : std::string(protocol::Refusal);
+        return Answer::Reply(
+            Field(fields, 1) == protocol::ProductName ? news_ : std::string(protocol::Refusal));
     }
     if (word == command::DammiLineeChat) {
-        return protocol::AggiornamentoLineeChatRecord(ChatHtml());
+        return Answer::Reply(protocol::AggiornamentoLineeChatRecord(ChatHtml()));
     }
     if (word == command::MessaggioChat) {
-        const std::string nickname = Clean(Field(fields, 3), limits_.textBytes);
+        const std::string text = CleanText(Field(fields, 1), limits_.textBytes);
+        if (text.empty()) {
+            return Answer::Refused();
+        }
+        const std::string nickname = CleanText(Field(fields, 3), limits_.textBytes);
         chat_.push_back("<p><b>" + EscapeHtml(nickname.empty() ? "?" : nickname) +
-                        "</b>: " + EscapeHtml(Clean(Field(fields, 1), limits_.textBytes)) + "</p>");
+                        "</b>: " + EscapeHtml(text) + "</p>");
         if (chat_.size() > limits_.chatLines) {
             chat_.pop_front();
         }
-        return ChatHtml();
+        return Answer::Reply(ChatHtml());
     }
     if (word == command::ScaN) {
-        return Scan(id);
+        return Answer::Reply(Scan(id));
     }
     if (word == command::DammiInfoCanale) {
         const auto channel = Channel(Field(fields, 1));
-        return channel ? ChannelInfo(*channel) : noCallback;
+        return channel ? Answer::Reply(ChannelInfo(*channel)) : noCallback;
     }
     if (word == command::ExitOnlineNow) {
         if (Device* device = Find(id)) {
@@ -233,18 +285,38 @@ std::string DevServerState::Handle(std::string_view id, std::string_view command
         }
         return noCallback;
     }
+    if (word == command::SpegneSonmira) {
+        Device* device = Find(id);
+        const auto channel = Channel(Field(fields, 1));
+        if (device && channel) {
+            device->channel = *channel;
+            device->on = false;
+            EraseRecords(*device);
+        }
+        return noCallback;
+    }
+    if (word == command::ReCVelmora) {
+        const std::string_view movie = Field(fields, 2);
+        if (!IsBase64Text(movie)) {
+            return Answer::Refused();
+        }
+        if (const auto channel = Channel(Field(fields, 1))) {
+            Deliver(id, *channel, movie);
+        }
+        return noCallback;
+    }
+    if (!MakesPresent(word)) {
+        return Answer::Refused();
+    }
 
     Device* device = FindOrAdd(id);
     if (!device) {
-        return noCallback;
+        return Answer::Full();
     }
-    if (word == command::AccesoSonmira || word == command::SpegneSonmira) {
+    if (word == command::AccesoSonmira) {
         if (const auto channel = Channel(Field(fields, 1))) {
             device->channel = *channel;
-            device->on = word == command::AccesoSonmira;
-            if (!device->on) {
-                EraseRecords(*device);
-            }
+            device->on = true;
         }
     } else if (word == command::AggiornaInfoCanale) {
         const auto channel = Channel(Field(fields, 1));
@@ -252,23 +324,20 @@ std::string DevServerState::Handle(std::string_view id, std::string_view command
             return noCallback;
         }
         device->channel = *channel;
-        return ChannelInfo(*channel);
-    } else if (word == command::ReCVelmora) {
-        if (const auto channel = Channel(Field(fields, 1))) {
-            Deliver(id, *channel, Field(fields, 2));
-        }
+        return Answer::Reply(ChannelInfo(*channel));
     } else if (word == command::DammiUltimaCallback) {
-        return NextRecord(*device);
+        return Answer::Reply(NextRecord(*device));
     } else if (word == command::AggiornaGameCenter) {
-        device->nickname = Clean(Field(fields, 2), limits_.textBytes);
-        device->country = Clean(Field(fields, 3), limits_.textBytes);
+        device->nickname = CleanText(Field(fields, 2), limits_.textBytes);
+        device->country = CleanText(Field(fields, 3), limits_.textBytes);
     } else if (word == command::AggiornaCoord) {
         const std::string_view latitude = Field(fields, 1);
         const std::string_view longitude = Field(fields, 2);
-        if (IsCoordinate(latitude) && IsCoordinate(longitude) &&
-            latitude.size() <= limits_.textBytes && longitude.size() <= limits_.textBytes) {
-            device->position.emplace(longitude, latitude);
+        if (!IsCoordinate(latitude, limits_.textBytes) ||
+            !IsCoordinate(longitude, limits_.textBytes)) {
+            return Answer::Refused();
         }
+        device->position.emplace(longitude, latitude);
     } else if (word == command::ListaIgnorati) {
         device->ignored.clear();
         for (const std::string& ignored : protocol::SplitSubFields(Field(fields, 2))) {

@@ -1,18 +1,30 @@
 #pragma once
 
-#include "tools/devserver/DevServerState.h"
+#include <optional>
+#include <string>
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "tools/devserver/DevServerState.h"
 
 namespace velmora::devserver {
 
-// Answers one POST of the server script, already parsed by the HTTP server: 400 without
-// its three form fields, else the encoded reply of the state to the decoded command sent
-// by the device field. Runs on a serving thread; the state takes its own lock.
-void HandleScriptRequest(DevServerState& state, const httplib::Request& request,
-                         httplib::Response& response);
+// The three form fields of one POST of the server script, as they came; a field the
+// request did not have is none.
+struct ScriptForm {
+    std::optional<std::string> device;
+    std::optional<std::string> product;
+    std::optional<std::string> command;
+};
+
+// The HTTP answer: its status and, for 200, the encoded reply.
+struct ScriptAnswer {
+    int status = 200;
+    std::string body;
+};
+
+// 400 without the three fields or with a device identifier the server does not accept,
+// else the encoded reply of the state to the decoded command, 400 for a command it
+// refuses and 503 while its device table is full. Runs on a serving thread; the state
+// takes its own lock.
+ScriptAnswer AnswerScriptRequest(DevServerState& state, const ScriptForm& form);
 
 }  // namespace velmora::devserver

@@ -3,15 +3,27 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "server/codec/Utf8.h"
 #include "tools/devserver/DevServer.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora-devserver [--host ADDRESS] [--port PORT] [--news TEXT] [--bundle-dir DIR]\n";
+    "usage: velmora-devserver [--host ADDRESS] [--port PORT] [--news TEXT] [--bundle-dir DIR]\n"
+    "                         [--forget-after SECONDS]\n";
+
+std::optional<long> Number(const std::string& value, long low, long high) {
+    char* end = nullptr;
+    const long number = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || number < low || number > high) {
+        return std::nullopt;
+    }
+    return number;
+}
 
 }  // namespace
 
@@ -31,17 +43,28 @@ int main(int argc, char** argv) {
         if (flag == "--host") {
             options.host = value;
         } else if (flag == "--port") {
-            char* end = nullptr;
-            const long port = std::strtol(value.c_str(), &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535) {
+            const auto port = Number(value, 0, 65535);
+            if (!port) {
                 std::fprintf(stderr, "velmora-devserver: bad port '%s'\n", value.c_str());
                 return 2;
             }
-            options.port = static_cast<int>(port);
+            options.port = static_cast<int>(*port);
         } else if (flag == "--news") {
+            // The box takes an empty reply to its start-up check for a failure.
+            if (value.empty() || !velmora::IsValidUtf8(value)) {
+                std::fputs("velmora-devserver: the news must be a text, in UTF-8\n", stderr);
+                return 2;
+            }
             options.news = value;
         } else if (flag == "--bundle-dir") {
             options.bundleDir = value;
+        } else if (flag == "--forget-after") {
+            const auto seconds = Number(value, 1, 86400 * 365);
+            if (!seconds) {
+                std::fprintf(stderr, "velmora-devserver: bad --forget-after '%s'\n", value.c_str());
+                return 2;
+            }
+            options.limits.forgetAfter = std::chrono::seconds(*seconds);
         } else {
             std::fputs(kUsage, stderr);
             return 2;
