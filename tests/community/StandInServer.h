@@ -21,25 +21,24 @@ namespace velmora::testing {
 class RecordingStandIn {
   public:
     RecordingStandIn() : state_("Benvenuti") {
-        http_.Post(std::string(protocol::ScriptPath),
-                   [this](const httplib::Request& request, httplib::Response& response) {
-                       const std::string field(protocol::CommandField);
-                       if (request.has_file(field)) {
-                           std::lock_guard lock(mutex_);
-                           commands_.push_back(DecodeReply(request.get_file_value(field).content));
-                       }
-                       auto field = [&request](std::string_view name) {
-                           const std::string key(name);
-                           return request.has_file(key)
-                                      ? std::optional(request.get_file_value(key).content)
-                                      : std::nullopt;
-                       };
-                       const devserver::ScriptAnswer answer = devserver::AnswerScriptRequest(
-                           state_, {field(protocol::DeviceField), field(protocol::ProductField),
-                                    field(protocol::CommandField)});
-                       response.status = answer.status;
-                       response.set_content(answer.body, "text/plain");
-                   });
+        http_.Post(std::string(protocol::ScriptPath), [this](const httplib::Request& request,
+                                                             httplib::Response& response) {
+            const std::string field(protocol::CommandField);
+            if (request.has_file(field)) {
+                std::lock_guard lock(mutex_);
+                commands_.push_back(DecodeReply(request.get_file_value(field).content));
+            }
+            auto formField = [&request](std::string_view name) {
+                const std::string key(name);
+                return request.has_file(key) ? std::optional(request.get_file_value(key).content)
+                                             : std::nullopt;
+            };
+            const devserver::ScriptAnswer answer = devserver::AnswerScriptRequest(
+                state_, {formField(protocol::DeviceField), formField(protocol::ProductField),
+                         formField(protocol::CommandField)});
+            response.status = answer.status;
+            response.set_content(answer.body, "text/plain");
+        });
         port_ = http_.bind_to_any_port("127.0.0.1");
         // Bound already: connections wait in the backlog until the loop runs.
         thread_ = std::thread([this] { http_.listen_after_bind(); });
