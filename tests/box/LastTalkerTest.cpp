@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/settings/SettingsFile.h"
 #include "box/LastTalker.h"
 #include "core/AssetTables.h"
 #include "tests/support/UiFixture.h"
@@ -37,6 +38,18 @@ TEST(LastTalker, CountriesWithoutAnExactRowShowTheUnknownFlag) {
         EXPECT_EQ(f.SpriteImage("_flag_talker1"), unknown);
         EXPECT_EQ(f.SpriteImage("_flag_talker2"), unknown);
     }
+}
+
+TEST(LastTalker, BeforeAnyMessageTheDefaultsShowNoneWithTheUnknownFlag) {
+    TalkerFixture f;
+    const int unknown = f.FlagImageLoadedFrom("BHO", "bho.png");
+    InitSettings(f.ctx);  // the start-up values, with no settings file yet
+    ShowLastTalker(f.ctx);
+    EXPECT_EQ(f.SpriteImage("_flag_talker1"), unknown);
+    EXPECT_EQ(f.SpriteImage("_flag_talker2"), unknown);
+    const platform::EngineText* text = f.e.Text(TextIdByName(f.ctx, "_last_talker"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->string, "None");
 }
 
 TEST(LastTalker, OmanShowsTheImageLoadedFromPaPng) {

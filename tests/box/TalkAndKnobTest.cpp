@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "box/LastTalker.h"
 #include "tests/box/RadioBox.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
 #include "ui/Lookup.h"
+#include "video/Capture.h"
 
 namespace velmora {
 namespace {
@@ -208,6 +214,37 @@ TEST(Knob, APressBesideTheKnobTurnsNothingUntilItSlidesOntoIt) {
     box->MouseUp({knob.x + 1, knob.y - 30});
     box->Frames(2);
     EXPECT_EQ(box->context.VolumeKnob.dragging, 0);
+}
+
+TEST(Playback, TheIgnoreButtonDuringAPlaybackEndsItAtOnceAndAsksAboutTheTalker) {
+    MediaBox box;
+    AppContext& c = box->context;
+    box->Click("bottone_onoff");
+    testing::TempDir folder;
+    const std::string path = (folder.Path() / "message.mov").string();
+    ASSERT_EQ(testing::MakeMovie("videotestsrc num-buffers=45 ! video/x-raw,framerate=15/1 ! "
+                                 "jpegenc ! qtmux ! filesink location=" +
+                                 path),
+              "");
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> movie{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    // As the reply dispatcher hands over a message from Anna.
+    c.AppState.talkerName = "Anna";
+    c.AppState.talkerCountry = "IT";
+    c.AppState.talkerId = "0123456789abcdef0123456789abcdef";
+    ShowLastTalker(c);
+    c.serviceController->RiproduciVideo(movie);
+    ASSERT_TRUE(c.PlayerState.Is(PlayerWord::sento));
+
+    box->Click("bottone_ignore");
+    EXPECT_TRUE(c.PlayerState.Is(PlayerWord::fermo));
+    EXPECT_FALSE(box->Shows("_last_talker"));
+    EXPECT_EQ(box->harness.shell.views.MainView().Subviews().back()->tag, PreviewTag)
+        << "the player is still shown";
+    const platform::AlertView* question = box->harness.shell.views.TopAlert();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->Message(), "ARE YOU SURE TO IGNORE:\nAnna");
 }
 
 }  // namespace
