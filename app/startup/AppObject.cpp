@@ -107,33 +107,43 @@ bool ScanStepDue(const AppContext& context) {
            context.FrameCounter % 2 == 0;
 }
 
+const FrameSteps& BoxFrameSteps() {
+    static const FrameSteps steps{PollVirtualButtons, HandleTouch, ApplyState,
+                                  UpdateVolumeKnob,   ScanStep,    AnimateTextEffects};
+    return steps;
+}
+
 void AppLoop(AppContext& context) {
+    RunFrame(context, BoxFrameSteps());
+}
+
+void RunFrame(AppContext& context, const FrameSteps& steps) {
     context.FrameCounter += 1;
     context.ChatRefreshCounter += 1;
 
     switch (InputFor(context.ScreenState)) {
         case InputPolling::ButtonsAndTouch:
-            PollVirtualButtons(context);
-            HandleTouch(context);
+            steps.pollVirtualButtons(context);
+            steps.handleTouch(context);
             break;
         case InputPolling::TouchOnly:
-            HandleTouch(context);
+            steps.handleTouch(context);
             break;
         case InputPolling::None:
             break;
     }
 
     if (context.RefreshScreen == 1) {
-        ApplyState(context);
+        steps.applyState(context);
     }
     if (context.ScreenState == ScreenWord::Idle) {
-        UpdateVolumeKnob(context);
+        steps.updateVolumeKnob(context);
     }
     if (ScanStepDue(context)) {
-        ScanStep(context);
+        steps.scanStep(context);
     }
     ScrollNewsTicker(context);
-    AnimateTextEffects(context);
+    steps.animateTextEffects(context);
     if (context.FrameCounter == kFrameCounterTurn) {
         context.FrameCounter = 1;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/AppContext.h"
 
 namespace velmora {
@@ -13,6 +15,21 @@ void AppBegin(AppContext& context);
 
 // Once per display refresh while the application is active; ends with the engine's Sync.
 void AppLoop(AppContext& context);
+
+// The steps of other parts that a frame takes, each given the context.
+struct FrameSteps {
+    using Step = std::function<void(AppContext&)>;
+    Step pollVirtualButtons;
+    Step handleTouch;
+    Step applyState;
+    Step updateVolumeKnob;
+    Step scanStep;
+    Step animateTextEffects;
+};
+// The box's own: what AppLoop takes.
+const FrameSteps& BoxFrameSteps();
+// One frame as AppLoop runs it, with the given steps.
+void RunFrame(AppContext& context, const FrameSteps& steps);
 
 // Once at termination, after the last frame: the switch-off message when the box is on,
 // the settings file, the exit message when the server is online. Blocks on both requests.

@@ -8,6 +8,7 @@
 
 #include "server/status/StatusLed.h"
 #include "server/status/StatusLeds.h"
+#include "server/transport/RequestTransport.h"
 #include "tests/link/LinkFixture.h"
 #include "ui/NameLayer.h"
 
@@ -130,6 +131,39 @@ TEST(StatusLeds, OnTheMainThreadAWordIsAppliedAtOnce) {
 
     ASSERT_EQ(box.context.SpriteTable.size(), 1u);
     EXPECT_EQ(box.Led("sprite_led_download")->imageId, ImageIdByName(box.context, "led_download"));
+}
+
+// Each of the three requests lights its own LED and leaves it idle after the exchange
+// (one that fails here, with no HTTP client), never touching the other one.
+TEST(StatusLeds, EachRequestOperationDrivesItsOwnLed) {
+    struct Case {
+        const char* operation;
+        void (*send)(const RequestTransport&);
+        const char* lit;
+        const char* idle;
+    };
+    const std::vector<Case> cases = {
+        {"FaiRichiestaSync",
+         [](const RequestTransport& t) { static_cast<void>(t.FaiRichiestaSync("ScaN|H44V|x")); },
+         "sprite_led_download", "led_down_idle"},
+        {"FaiRichiestaAsync",
+         [](const RequestTransport& t) { t.FaiRichiestaAsync("ExitOnlineNow|H44V|x"); },
+         "sprite_led_upload", "led_up_idle"},
+        {"FaiRichiestaCallBack",
+         [](const RequestTransport& t) {
+             t.FaiRichiestaCallBack("DammiUltimaCallback|H44V|Velmora|H44V|x");
+         },
+         "sprite_led_download", "led_down_idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        LedBox box;
+        const RequestTransport transport(box.context, std::make_shared<StatusLeds>(box.context));
+        c.send(transport);
+        ASSERT_EQ(box.context.SpriteTable.size(), 1u) << "one LED only";
+        ASSERT_NE(box.Led(c.lit), nullptr);
+        EXPECT_EQ(box.Led(c.lit)->imageId, ImageIdByName(box.context, c.idle));
+    }
 }
 
 TEST(StatusLeds, WordsStillOnTheirWayWhenDetachedChangeNothing) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,121 @@ TEST(AppLoop, CountersAdvanceEveryFrameAndTheFrameCounterTurnsAt5000) {
     EXPECT_EQ(box.context.FrameCounter, 2);
     EXPECT_EQ(box.context.ChatRefreshCounter, 5001);
     EXPECT_EQ(box.engine->SyncCount(), 5000u);
+}
+
+// The steps a frame takes, by name and in order. ApplyState leads to the screen given,
+// as an entry action that changes screens would.
+struct RecordedSteps {
+    std::vector<std::string> calls;
+    std::optional<ScreenWord> applyLeadsTo;
+
+    FrameSteps Steps() {
+        auto note = [this](const char* name) {
+            return [this, name](AppContext&) { calls.emplace_back(name); };
+        };
+        return {note("PollVirtualButtons"),
+                note("HandleTouch"),
+                [this](AppContext& context) {
+                    calls.emplace_back("ApplyState");
+                    context.ScreenState = applyLeadsTo.value_or(context.ScreenState);
+                    context.RefreshScreen = 0;
+                },
+                note("UpdateVolumeKnob"),
+                note("ScanStep"),
+                note("AnimateTextEffects")};
+    }
+};
+
+TEST(AppLoop, EachScreenTakesItsStepsInOrder) {
+    using S = ScreenWord;
+    struct Case {
+        const char* what;
+        ScreenWord screen;
+        int refresh;
+        std::optional<ScreenWord> applyLeadsTo;
+        int scanTarget;
+        int frameCounter;  // before the frame
+        std::vector<std::string> calls;
+        int frameCounterAfter;
+    };
+    const std::vector<Case> cases = {
+        {"idle, scanning, even frame",
+         S::Idle,
+         0,
+         {},
+         5,
+         1,
+         {"PollVirtualButtons", "HandleTouch", "UpdateVolumeKnob", "ScanStep",
+          "AnimateTextEffects"},
+         2},
+        {"idle, scanning, odd frame",
+         S::Idle,
+         0,
+         {},
+         5,
+         2,
+         {"PollVirtualButtons", "HandleTouch", "UpdateVolumeKnob", "AnimateTextEffects"},
+         3},
+        {"idle, scanning, the frame that counts 5000",
+         S::Idle,
+         0,
+         {},
+         5,
+         4999,
+         {"PollVirtualButtons", "HandleTouch", "UpdateVolumeKnob", "ScanStep",
+          "AnimateTextEffects"},
+         1},
+        {"idle, an entry action that switches off",
+         S::Idle,
+         1,
+         S::Spento,
+         5,
+         1,
+         {"PollVirtualButtons", "HandleTouch", "ApplyState", "AnimateTextEffects"},
+         2},
+        {"agreement, its entry action",
+         S::EULA,
+         1,
+         {},
+         0,
+         1,
+         {"HandleTouch", "ApplyState", "AnimateTextEffects"},
+         2},
+        {"agreement", S::EULA, 0, {}, 5, 1, {"HandleTouch", "AnimateTextEffects"}, 2},
+        {"preparation leading to idle",
+         S::PreparaSfondo,
+         1,
+         S::Idle,
+         0,
+         1,
+         {"ApplyState", "UpdateVolumeKnob", "AnimateTextEffects"},
+         2},
+        {"agreement declined, its entry action",
+         S::NOEULA,
+         1,
+         {},
+         5,
+         1,
+         {"ApplyState", "AnimateTextEffects"},
+         2},
+        {"recording ended", S::fine_rec, 0, {}, 5, 1, {"AnimateTextEffects"}, 2},
+        {"switched off", S::Spento, 0, {}, 5, 1, {"AnimateTextEffects"}, 2},
+        {"password entry", S::ImmettiPassword, 0, {}, 5, 1, {"AnimateTextEffects"}, 2},
+        {"password asked", S::RichiestaPassword, 0, {}, 5, 1, {"AnimateTextEffects"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Box box;
+        box.context.ScreenState = c.screen;
+        box.context.RefreshScreen = c.refresh;
+        box.context.AppState.scanTarget = c.scanTarget;
+        box.context.FrameCounter = c.frameCounter;
+        RecordedSteps recorded{{}, c.applyLeadsTo};
+        RunFrame(box.context, recorded.Steps());
+        EXPECT_EQ(recorded.calls, c.calls);
+        EXPECT_EQ(box.context.FrameCounter, c.frameCounterAfter);
+        EXPECT_EQ(box.engine->SyncCount(), 1u) << "every frame ends with one Sync";
+    }
 }
 
 TEST(AppLoop, InputIsPolledByScreen) {
