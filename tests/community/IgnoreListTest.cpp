@@ -14,6 +14,7 @@
 #include "tests/community/StandInServer.h"
 #include "tests/server/TestBox.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/ShellHarness.h"
 
@@ -338,6 +339,35 @@ TEST(IgnoreListFile, DamagedFilesAreReadAsFarAsTheyGoWithoutHarm) {
         }
         EXPECT_EQ(read, c.entries);
         EXPECT_EQ(box.FileBytes(), c.bytes) << "reading leaves the file as it was";
+    }
+}
+
+// The start-up read over something the engine refuses: an empty list, no hang, and the
+// file written anew only where nothing but an unreadable regular file stood.
+TEST(IgnoreListFile, AFileThatCannotBeReadGivesAnEmptyList) {
+    bool untested = false;
+    for (const testing::HostileCase& c : testing::kHostileFiles) {
+        SCOPED_TRACE(c.what);
+        const auto seen = testing::ObserveHostile(c, {}, [&] {
+            IgnoreBox box;
+            testing::MakeHostile(box.FilePath(), c.kind, std::string("\1\0\0\0a|--|A|--|d1\0", 16));
+            box.controller.IgnoreListFile("Leggi");
+            return "entries " + std::to_string(box.context.IgnoreList.size()) + ", then " +
+                   testing::WhatStandsAt(box.FilePath());
+        });
+        if (!seen) {
+            untested = true;
+            continue;
+        }
+        const std::string after = c.kind == testing::Hostile::Folder      ? "a folder"
+                                  : c.kind == testing::Hostile::NamedPipe ? "a pipe"
+                                  : c.kind == testing::Hostile::Unreadable
+                                      ? "a file of 4 bytes"
+                                      : "a link";  // it opens, so it is not missing
+        EXPECT_EQ(*seen, "entries 0, then " + after);
+    }
+    if (untested) {
+        GTEST_SKIP() << testing::kRootCannotBeHeldBack;
     }
 }
 

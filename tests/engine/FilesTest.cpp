@@ -115,24 +115,6 @@ TEST(WriteFolderFiles, MissingFolderIsCreatedAndAnUnusableOneFailsQuietly) {
     EXPECT_EQ(e.ReadInteger(0), 0);
 }
 
-// What stands at path: a folder, a pipe, a link or a regular file and its size.
-std::string WhatStandsAt(const std::string& path) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) {
-        return "nothing";
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(info.st_mode)) {
-        return "a pipe";
-    }
-    if (S_ISLNK(info.st_mode)) {
-        return "a link";
-    }
-    return "a file of " + std::to_string(info.st_size) + " bytes";
-}
-
 // The ignore list's read at start-up and its write afterwards, through the file
 // operations, over something the engine must refuse.
 TEST(WriteFolderFiles, OnlyAReadableRegularFileIsReadAndOnlyARegularOneIsReplaced) {

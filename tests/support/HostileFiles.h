@@ -50,6 +50,24 @@ inline void MakeHostile(const std::string& path, Hostile kind, const std::string
     }
 }
 
+// What stands at path: a folder, a pipe, a link or a regular file and its size.
+inline std::string WhatStandsAt(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        return "nothing";
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return "a pipe";
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "a link";
+    }
+    return "a file of " + std::to_string(info.st_size) + " bytes";
+}
+
 // Root reads a file whatever its permission bits say. Runs observe where those bits
 // hold: in this process for any other user; for root in a child that gives the folders
 // to the unprivileged user "nobody" (65534) and becomes it. The text observe gave (or
