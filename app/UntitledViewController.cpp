@@ -28,21 +28,16 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
       leds_(std::make_shared<StatusLeds>(context)),
       transport_(context, leds_),
       dispatcher_(context, [&context] { ShowLastTalker(context); }),
+      temporaryFolder_(*context.platform.log),
+      capture_(context, *context.platform.media, views, *this, temporaryFolder_),
+      playback_(context, *context.platform.media, views, capture_, temporaryFolder_,
+                [&context] { ClearLastTalker(context); }),
       ignoreTable_(
           context, views,
           [this](platform::AlertView& alert, int index) {
               alertViewClickedButtonAtIndex(alert, index);
           },
-          *this, *this) {
-    if (context_.platform.media) {
-        temporaryFolder_ = std::make_unique<TemporaryFolder>(*context_.platform.log);
-        capture_ = std::make_unique<Capture>(context_, *context_.platform.media, views, *this,
-                                             *temporaryFolder_);
-        playback_ =
-            std::make_unique<Playback>(context_, *context_.platform.media, views, *capture_,
-                                       *temporaryFolder_, [&context] { ClearLastTalker(context); });
-    }
-}
+          *this, *this) {}
 
 UntitledViewController::~UntitledViewController() {
     setInactive();
@@ -205,55 +200,40 @@ void UntitledViewController::ChiudiMappa() {}
 
 void UntitledViewController::FBLogin() {}
 
-namespace {
-
-// Sends the message to the component when there is one; logs its absence otherwise.
-template <typename Component, typename Call>
-void Forward(AppContext& context, const std::unique_ptr<Component>& component, const char* name,
-             Call call) {
-    if (component) {
-        call(*component);
-    } else {
-        context.platform.log->Write(std::string(name) + ": no media system");
-    }
-}
-
-}  // namespace
-
 void UntitledViewController::StartCaptureSession() {
-    Forward(context_, capture_, "StartCaptureSession", [](Capture& c) { c.StartCaptureSession(); });
+    capture_.StartCaptureSession();
 }
 
 void UntitledViewController::StopCaptureSession() {
-    Forward(context_, capture_, "StopCaptureSession", [](Capture& c) { c.StopCaptureSession(); });
+    capture_.StopCaptureSession();
 }
 
 void UntitledViewController::CameraToggle() {
-    Forward(context_, capture_, "CameraToggle", [](Capture& c) { c.CameraToggle(); });
+    capture_.CameraToggle();
 }
 
 void UntitledViewController::StartVideoRec() {
-    Forward(context_, capture_, "StartVideoRec", [](Capture& c) { c.StartVideoRec(); });
+    capture_.StartVideoRec();
 }
 
 void UntitledViewController::FermaRegistrazione() {
-    Forward(context_, capture_, "FermaRegistrazione", [](Capture& c) { c.FermaRegistrazione(); });
+    capture_.FermaRegistrazione();
 }
 
 void UntitledViewController::CambiaRadioVolume() {
-    Forward(context_, capture_, "CambiaRadioVolume", [](Capture& c) { c.CambiaRadioVolume(); });
+    capture_.CambiaRadioVolume();
 }
 
 void UntitledViewController::RiproduciVideo(const std::vector<std::uint8_t>& movie) {
-    Forward(context_, playback_, "RiproduciVideo", [&](Playback& p) { p.RiproduciVideo(movie); });
+    playback_.RiproduciVideo(movie);
 }
 
 void UntitledViewController::FermaVideo() {
-    Forward(context_, playback_, "FermaVideo", [](Playback& p) { p.FermaVideo(); });
+    playback_.FermaVideo();
 }
 
 void UntitledViewController::ReplayLastMessage() {
-    Forward(context_, playback_, "ReplayLastMessage", [](Playback& p) { p.ReplayLastMessage(); });
+    playback_.ReplayLastMessage();
 }
 
 void UntitledViewController::IgnoreListFile(const std::string& word) {

@@ -129,10 +129,10 @@ class UntitledViewController final : public ServiceController,
     ReplyDispatcher dispatcher_;
     // Made when started, so its workers send with the identifier read at start-up.
     std::optional<PollingThread> polling_;
-    // The video messages; none without a media system, and then their messages only log.
-    std::unique_ptr<TemporaryFolder> temporaryFolder_;
-    std::unique_ptr<Capture> capture_;
-    std::unique_ptr<Playback> playback_;
+    // The video messages.
+    TemporaryFolder temporaryFolder_;
+    Capture capture_;
+    Playback playback_;
     IgnoreTable ignoreTable_;
 };
 

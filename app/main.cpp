@@ -41,7 +41,7 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
 
     std::unique_ptr<platform::SdlWindow> window;
     std::shared_ptr<platform::Renderer> renderer = std::make_shared<platform::NullRenderer>();
-    std::shared_ptr<platform::Audio> audio;
+    std::shared_ptr<platform::Audio> audio = std::make_shared<platform::NullAudio>();
     if (!settings.headless) {
         window = platform::SdlWindow::Open(geometry, *log);
         if (!window) {

@@ -28,12 +28,15 @@ class RunLoop;
 
 class ServiceController;
 
-// The implementations the program's main or the test harness picked. Held by shared_ptr
-// so that a detached worker can keep what it touches alive past the context.
+// The implementations the program's main or the test harness picked, every one of them:
+// where a box has no such service it gets the service's null twin, never a null pointer.
+// Held by shared_ptr so that a detached worker can keep what it touches alive past the
+// context. The null initialisers only let a builder name the services it sets; the
+// context refuses to be built with one left null.
 struct Platform {
-    std::shared_ptr<platform::Log> log;
-    std::shared_ptr<platform::RunLoop> runLoop;
-    std::shared_ptr<platform::Device> device;
+    std::shared_ptr<platform::Log> log = nullptr;
+    std::shared_ptr<platform::RunLoop> runLoop = nullptr;
+    std::shared_ptr<platform::Device> device = nullptr;
     std::shared_ptr<platform::Engine> engine = nullptr;
     std::shared_ptr<platform::HttpClient> http = nullptr;
     std::shared_ptr<platform::MediaSystem> media = nullptr;
@@ -55,8 +58,9 @@ struct AppSteps {
 // two contexts can live in one process. Fields are read and written directly; those that
 // other threads touch are atomic or have their own lock.
 struct AppContext {
-    AppContext(Settings settings, Platform platform)
-        : settings(std::move(settings)), platform(std::move(platform)) {}
+    // A service missing from platform is a fault of the code that builds the context: it
+    // ends the process here, naming the service, rather than at its first use.
+    AppContext(Settings settings, Platform platform);
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <stb_image_write.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,28 +12,12 @@
 #include "core/AppContext.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "tests/support/TestServices.h"
 #include "ui/NameLayer.h"
 
 namespace velmora::bench {
 
-// A private folder, removed with the object.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    std::string Path() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using testing::TempDir;
 
 // A PNG with gradients and noise, so that decoding it costs about what a real picture does.
 inline void WritePicture(const std::string& path, int width, int height, unsigned seed) {
@@ -73,15 +56,15 @@ struct BoxScene {
     TempDir bundle;
     TempDir data;
     std::shared_ptr<platform::Engine> engine;
+    std::unique_ptr<testing::TestServices> services;
     std::unique_ptr<AppContext> ctx;
 
     explicit BoxScene(std::shared_ptr<platform::Renderer> renderer) {
-        engine = std::make_shared<platform::Engine>(platform::EngineConfig{
-            bundle.Path(), data / "write", std::make_shared<platform::CapturedLog>(),
-            std::move(renderer), nullptr});
-        Platform platform;
-        platform.engine = engine;
-        ctx = std::make_unique<AppContext>(Settings{}, platform);
+        engine = std::make_shared<platform::Engine>(
+            platform::EngineConfig{bundle.Path(), data / "write",
+                                   std::make_shared<platform::CapturedLog>(), std::move(renderer)});
+        services = std::make_unique<testing::TestServices>(Platform{.engine = engine});
+        ctx = std::make_unique<AppContext>(Settings{}, services->platform);
         engine->SetVirtualResolution(1136, 640);
 
         WritePicture(bundle / "rack.png", 1136, 640, 1);

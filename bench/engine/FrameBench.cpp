@@ -33,7 +33,7 @@ BENCHMARK(BM_BoxFrameNullRenderer);
 // The same frame drawn at 1136 x 640 by SDL's software renderer.
 void BM_BoxFrameSoftwareRenderer(benchmark::State& state) {
     std::shared_ptr<platform::SdlRenderer> renderer =
-        platform::SdlRenderer::CreateOffscreen(1136, 640, nullptr);
+        platform::SdlRenderer::CreateOffscreen(1136, 640, std::make_shared<platform::NullLog>());
     BoxScene scene(renderer);
     RunFrames(state, scene);
 }

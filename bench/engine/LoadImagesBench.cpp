@@ -3,6 +3,7 @@
 
 #include "bench/engine/BoxScene.h"
 #include "platform/engine/WriteFolder.h"
+#include "tests/support/TestServices.h"
 
 namespace velmora::bench {
 namespace {
@@ -25,11 +26,9 @@ void BM_LoadQueuedImages(benchmark::State& state) {
         {
             TempDir data;
             auto engine = std::make_shared<platform::Engine>(platform::EngineConfig{
-                batch.bundle.Path(), data / "write", std::make_shared<platform::CapturedLog>(),
-                nullptr, nullptr});
-            Platform platform;
-            platform.engine = engine;
-            AppContext ctx(Settings{}, platform);
+                batch.bundle.Path(), data / "write", std::make_shared<platform::CapturedLog>()});
+            testing::TestServices services({.engine = engine});
+            AppContext ctx(Settings{}, services.platform);
             for (std::size_t i = 0; i < batch.files.size(); ++i) {
                 QueueImage(ctx, "image" + std::to_string(i), batch.files[i],
                            static_cast<int>(i % 2));

@@ -34,18 +34,16 @@ std::uint8_t ToByte(int value) {
 // file's absence from the write folder is logged. Any thread.
 std::optional<std::vector<std::uint8_t>> ReadFromFolders(const std::string& writePath,
                                                          const std::string& bundlePath,
-                                                         const char* operation, Log* log) {
+                                                         const char* operation, Log& log) {
     FileContents contents = ReadEngineFile(writePath);
     if (!contents.Read()) {
-        if (!contents.Missing() && log != nullptr) {
-            log->Write(std::string(operation) + ": " + contents.failure);
+        if (!contents.Missing()) {
+            log.Write(std::string(operation) + ": " + contents.failure);
         }
         contents = ReadEngineFile(bundlePath);
     }
     if (!contents.Read()) {
-        if (log != nullptr) {
-            log->Write(std::string(operation) + ": " + contents.failure);
-        }
+        log.Write(std::string(operation) + ": " + contents.failure);
         return std::nullopt;
     }
     return std::move(contents.bytes);
@@ -55,8 +53,8 @@ std::optional<std::vector<std::uint8_t>> ReadFromFolders(const std::string& writ
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      renderer_(config_.renderer ? config_.renderer : std::make_shared<NullRenderer>()),
-      audio_(config_.audio ? config_.audio : std::make_shared<NullAudio>()),
+      renderer_(config_.renderer),
+      audio_(config_.audio),
       writeFolder_(config_.writeDir, config_.log) {}
 
 // A batch of files decoded ahead. Workers take indexes in order and fulfil the matching
@@ -76,7 +74,7 @@ struct Engine::Prefetch {
         for (std::size_t i = next++; i < files.size() && !cancelled; i = next++) {
             Result result;
             const auto bytes =
-                ReadFromFolders(writePaths[i], bundleDir + "/" + files[i], "LoadImage", log.get());
+                ReadFromFolders(writePaths[i], bundleDir + "/" + files[i], "LoadImage", *log);
             if (bytes) {
                 result.read = true;
                 result.pixels = DecodeImage(*bytes);
@@ -135,9 +133,7 @@ void Engine::PrefetchImages(const std::vector<std::string>& files) {
         try {
             prefetchThreads_.emplace_back([batch] { batch->Work(); });
         } catch (const std::system_error& error) {
-            if (config_.log) {
-                config_.log->Write(std::string("PrefetchImages: std::thread: ") + error.what());
-            }
+            config_.log->Write(std::string("PrefetchImages: std::thread: ") + error.what());
             break;
         }
     }
@@ -148,10 +144,8 @@ void Engine::PrefetchImages(const std::vector<std::string>& files) {
 }
 
 void Engine::Refuse(const char* operation, const char* kind, int id) const {
-    if (config_.log) {
-        config_.log->Write(std::string(operation) + ": " + kind + " " + std::to_string(id) +
-                           " does not exist");
-    }
+    config_.log->Write(std::string(operation) + ": " + kind + " " + std::to_string(id) +
+                       " does not exist");
 }
 
 EngineSprite* Engine::FindSprite(const char* operation, int spriteId) {
@@ -199,9 +193,7 @@ void Engine::InitEngine(ViewGeometry geometry) {
 void Engine::ResizeDisplay(ViewGeometry geometry) {
     if (geometry.pointWidth <= 0 || geometry.pointHeight <= 0 || geometry.pixelWidth <= 0 ||
         geometry.pixelHeight <= 0) {
-        if (config_.log) {
-            config_.log->Write("ResizeDisplay: refused an empty view");
-        }
+        config_.log->Write("ResizeDisplay: refused an empty view");
         return;
     }
     geometry_ = geometry;
@@ -240,10 +232,8 @@ void Engine::SetDeviceOrientation(int orientation) {
 
 void Engine::SetVirtualResolution(int width, int height) {
     if (width <= 0 || height <= 0) {
-        if (config_.log) {
-            config_.log->Write("SetVirtualResolution: refused " + std::to_string(width) + "x" +
-                               std::to_string(height));
-        }
+        config_.log->Write("SetVirtualResolution: refused " + std::to_string(width) + "x" +
+                           std::to_string(height));
         return;
     }
     scene_.virtualWidth = static_cast<float>(width);
@@ -296,13 +286,11 @@ void Engine::PaceFrame() {
 std::vector<std::uint8_t> Engine::ReadResource(const std::string& file,
                                                const char* operation) const {
     if (!IsPlainName(file)) {
-        if (config_.log) {
-            config_.log->Write(std::string(operation) + ": refused file name \"" + file + "\"");
-        }
+        config_.log->Write(std::string(operation) + ": refused file name \"" + file + "\"");
         return {};
     }
     auto bytes = ReadFromFolders(writeFolder_.PathOf(file).value_or(""),
-                                 config_.bundleDir + "/" + file, operation, config_.log.get());
+                                 config_.bundleDir + "/" + file, operation, *config_.log);
     return bytes ? std::move(*bytes) : std::vector<std::uint8_t>();
 }
 
@@ -323,7 +311,7 @@ int Engine::LoadImage(const std::string& file) {
             image.pixels = DecodeImage(bytes);
         }
     }
-    if (read && !image.pixels && config_.log) {
+    if (read && !image.pixels) {
         config_.log->Write("LoadImage: stbi_load_from_memory: " + file + ": cannot decode");
     }
     if (!image.pixels) {
@@ -469,10 +457,8 @@ void Engine::SetSpriteAnimation(int spriteId, int cellWidth, int cellHeight, int
         return;
     }
     if (cellWidth <= 0 || cellHeight <= 0 || cellCount <= 0) {
-        if (config_.log) {
-            config_.log->Write("SetSpriteAnimation: refused cells for sprite " +
-                               std::to_string(spriteId));
-        }
+        config_.log->Write("SetSpriteAnimation: refused cells for sprite " +
+                           std::to_string(spriteId));
         return;
     }
     sprite->cellWidth = cellWidth;
@@ -657,9 +643,7 @@ float Engine::GetTextTotalWidth(int textId) const {
 
 int Engine::LoadSound(const std::string& file) {
     if (nextSoundId_ > kMaxSounds) {
-        if (config_.log) {
-            config_.log->Write("LoadSound: no sound ID left for " + file);
-        }
+        config_.log->Write("LoadSound: no sound ID left for " + file);
         return 0;
     }
     const auto bytes = ReadResource(file, "LoadSound");
@@ -668,9 +652,7 @@ int Engine::LoadSound(const std::string& file) {
     }
     auto wave = DecodeWave(bytes);
     if (!wave) {
-        if (config_.log) {
-            config_.log->Write("LoadSound: SDL_LoadWAV_RW: " + file + ": not a readable WAVE file");
-        }
+        config_.log->Write("LoadSound: SDL_LoadWAV_RW: " + file + ": not a readable WAVE file");
         return 0;
     }
     const int id = nextSoundId_++;
@@ -707,9 +689,7 @@ int Engine::GetSoundInstances(int soundId) const {
 
 void Engine::AddVirtualButton(int index, float x, float y, float size) {
     if (index < 1 || index > kMaxVirtualButtons || scene_.virtualButtons.contains(index)) {
-        if (config_.log) {
-            config_.log->Write("AddVirtualButton: refused index " + std::to_string(index));
-        }
+        config_.log->Write("AddVirtualButton: refused index " + std::to_string(index));
         return;
     }
     EngineVirtualButton button;

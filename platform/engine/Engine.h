@@ -15,17 +15,16 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/WriteFolder.h"
+#include "platform/log/Log.h"
 
 namespace velmora::platform {
-
-class Log;
 
 struct EngineConfig {
     std::string bundleDir;  // the application bundle: images, sounds, fonts
     std::string writeDir;   // the write folder, created when missing
-    std::shared_ptr<Log> log;
-    std::shared_ptr<Renderer> renderer;  // null: the null renderer
-    std::shared_ptr<Audio> audio;        // null: silent, counted sounds
+    std::shared_ptr<Log> log = std::make_shared<NullLog>();
+    std::shared_ptr<Renderer> renderer = std::make_shared<NullRenderer>();
+    std::shared_ptr<Audio> audio = std::make_shared<NullAudio>();  // silent, counted sounds
 };
 
 // The geometry of the view the engine draws into, given by the shell. A touch arrives in

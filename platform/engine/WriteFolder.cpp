@@ -102,9 +102,7 @@ void WriteFolder::RemoveStaleTemporaries() const {
 }
 
 void WriteFolder::Write(std::string_view line) const {
-    if (log_) {
-        log_->Write(line);
-    }
+    log_->Write(line);
 }
 
 std::optional<std::string> WriteFolder::PathOf(std::string_view name) const {

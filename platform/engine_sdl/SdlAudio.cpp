@@ -10,9 +10,7 @@ namespace velmora::platform {
 
 std::shared_ptr<Audio> SdlAudio::Open(std::shared_ptr<Log> log) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<Audio> {
-        if (log) {
-            log->Write(why + "; sounds are silent");
-        }
+        log->Write(why + "; sounds are silent");
         return std::make_shared<NullAudio>();
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -58,16 +58,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
                                                           std::shared_ptr<Log> log) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
     if (surface == nullptr) {
-        if (log) {
-            log->Write(std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
-        }
+        log->Write(std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (renderer == nullptr) {
-        if (log) {
-            log->Write(std::string("SDL_CreateSoftwareRenderer: ") + SDL_GetError());
-        }
+        log->Write(std::string("SDL_CreateSoftwareRenderer: ") + SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -89,9 +85,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::LogSdl(const char* call) const {
-    if (log_) {
-        log_->Write(std::string(call) + ": " + SDL_GetError());
-    }
+    log_->Write(std::string(call) + ": " + SDL_GetError());
 }
 
 const SdlRenderer::Texture* SdlRenderer::Upload(Texture& slot, const Pixels& pixels,

@@ -47,4 +47,14 @@ class HttpClient {
     virtual HttpReply Get(const HttpGet& request) = 0;
 };
 
+// Reaches no server: every exchange fails at once, as with no network.
+class NullHttpClient final : public HttpClient {
+  public:
+    HttpReply Post(const HttpPost&) override {
+        HttpReply reply;
+        reply.error = "no HTTP client";
+        return reply;
+    }
+};
+
 }  // namespace velmora::platform

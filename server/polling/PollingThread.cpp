@@ -117,9 +117,7 @@ void PollingThread::StartWorker(const std::function<void(const std::string&)>& s
         std::thread([send, command = std::move(command)] { send(command); }).detach();
     } catch (const std::system_error& error) {
         // The command is lost, like one whose exchange failed.
-        if (context_.platform.log) {
-            context_.platform.log->Write(std::string("std::thread: ") + error.what());
-        }
+        context_.platform.log->Write(std::string("std::thread: ") + error.what());
     }
 }
 

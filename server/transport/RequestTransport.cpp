@@ -95,10 +95,8 @@ void RequestTransport::Signal(Led led, std::string_view activity) const {
 std::optional<std::string> RequestTransport::Exchange(const std::string& command) const {
     const std::shared_ptr<const Link> link = link_;
     auto logLine = [&](std::string_view what) {
-        if (link->log) {
-            const std::string word = command.substr(0, command.find(protocol::FieldSeparator));
-            link->log->Write("server request " + word + ": " + std::string(what));
-        }
+        const std::string word = command.substr(0, command.find(protocol::FieldSeparator));
+        link->log->Write("server request " + word + ": " + std::string(what));
     };
 
     platform::HttpPost post;
@@ -107,15 +105,9 @@ std::optional<std::string> RequestTransport::Exchange(const std::string& command
     post.headers = {"Content-Type: " + protocol::RequestContentType(),
                     "Content-Length: " + std::to_string(post.body.size())};
     post.limits = link->limits;
-    post.limits.totalTimeoutMs = link->runLoop && link->runLoop->IsMainThread()
-                                     ? link->mainThreadTimeoutMs
-                                     : link->workerTimeoutMs;
-    platform::HttpReply reply;
-    if (link->http) {
-        reply = link->http->Post(post);
-    } else {
-        reply.error = "no HTTP client in this context";
-    }
+    post.limits.totalTimeoutMs =
+        link->runLoop->IsMainThread() ? link->mainThreadTimeoutMs : link->workerTimeoutMs;
+    platform::HttpReply reply = link->http->Post(post);
     post = {};
 
     if (!reply.completed) {

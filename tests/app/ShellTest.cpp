@@ -196,5 +196,27 @@ TEST_F(ShellTest, CancellaViewEndsEditingRemovesTheViewAndIgnoresAMissingTag) {
     EXPECT_EQ(box.shell.views.MainView().Subviews().size(), 1u);
 }
 
+// The harness's box has the null media system: a machine without camera, microphone or
+// player, on which the box keeps running.
+TEST_F(ShellTest, WithoutMediaAMessageEndsAtOnceAndTalkingQueuesNothing) {
+    box.Launch();
+    controller.StartCaptureSession();
+    platform::AlertView* alert = box.shell.views.TopAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->Message(), "Couldn't find a video and audio capture device.");
+
+    controller.StartVideoRec();
+    controller.FermaRegistrazione();
+    EXPECT_EQ(box.context.UploadQueue->Length(), 0u);
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::fermo));
+
+    controller.RiproduciVideo({1, 2, 3});
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::sento));
+    box.Frame();
+    EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::fermo))
+        << "the player's failure ends the playback";
+    EXPECT_EQ(box.context.RefreshScreen, 1);
+}
+
 }  // namespace
 }  // namespace velmora

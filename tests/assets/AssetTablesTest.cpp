@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/AssetTables.h"
+#include "tests/support/TestServices.h"
 
 namespace velmora {
 namespace {
@@ -16,7 +17,8 @@ class AssetTables : public ::testing::Test {
         InitColourThemes(context);
     }
 
-    AppContext context{Settings{}, Platform{}};
+    testing::TestServices services;
+    AppContext context{Settings{}, services.platform};
 };
 
 TEST_F(AssetTables, CountryChannelsAreNamedFromEnglandToRussia) {

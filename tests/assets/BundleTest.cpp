@@ -105,9 +105,7 @@ TEST(Bundle, EveryImageDecodesWithTheSizeThePanelDrawsItAt) {
 }
 
 TEST(Bundle, EveryFlagFileOfTheTableIsA48PixelSquare) {
-    AppContext context{Settings{}, Platform{}};
-    InitFlagTable(context);
-    for (const CountryFlag& row : context.FlagTable) {
+    for (const CountryFlag& row : FlagRows()) {
         SCOPED_TRACE(row.file);
         const Picture p = Decode(row.file);
         EXPECT_EQ(p.width, 48);

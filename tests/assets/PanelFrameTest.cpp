@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine_sdl/SdlRenderer.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TestServices.h"
 #include "ui/NameLayer.h"
 
 namespace velmora {
@@ -138,12 +139,10 @@ Frame RenderPanel(const PanelClass& p) {
     }
     testing::TempDir data;
     auto engine = std::make_shared<platform::Engine>(platform::EngineConfig{
-        VELMORA_BUNDLE_DIR, (data.Path() / "write").string(), log, renderer, nullptr});
+        VELMORA_BUNDLE_DIR, (data.Path() / "write").string(), log, renderer});
     engine->SetVirtualResolution(p.width, p.height);
-    Platform platform;
-    platform.log = log;
-    platform.engine = engine;
-    AppContext box(Settings{}, platform);
+    testing::TestServices services({.log = log, .engine = engine});
+    AppContext box(Settings{}, services.platform);
     box.AppState.screenLong = p.screenLong;
     box.AppState.virtualWidth = p.width;
     box.AppState.virtualHeight = p.height;

@@ -8,6 +8,7 @@
 #include "core/AssetTables.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TestServices.h"
 #include "ui/NameLayer.h"
 
 namespace velmora {
@@ -19,16 +20,10 @@ using testing::TempDir;
 // a folder of the test's own).
 struct Box {
     explicit Box(std::string bundleDir = VELMORA_BUNDLE_DIR)
-        : engine(std::make_shared<platform::Engine>(platform::EngineConfig{
-              std::move(bundleDir), (data.Path() / "write").string(), log, nullptr, nullptr})),
-          context(Settings{}, MakePlatform()) {}
-
-    Platform MakePlatform() const {
-        Platform platform;
-        platform.log = log;
-        platform.engine = engine;
-        return platform;
-    }
+        : engine(std::make_shared<platform::Engine>(
+              platform::EngineConfig{std::move(bundleDir), (data.Path() / "write").string(), log})),
+          services({.log = log, .engine = engine}),
+          context(Settings{}, services.platform) {}
 
     const platform::EngineImage& ImageNamed(const std::string& name) const {
         const platform::EngineImage* image = engine->Image(ImageIdByName(context, name));
@@ -46,6 +41,7 @@ struct Box {
     TempDir data;
     std::shared_ptr<platform::CapturedLog> log = std::make_shared<platform::CapturedLog>();
     std::shared_ptr<platform::Engine> engine;
+    testing::TestServices services;
     AppContext context;
 };
 

@@ -8,6 +8,7 @@
 #include "core/DeviceClass.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "tests/support/TestServices.h"
 
 namespace velmora {
 namespace {
@@ -18,10 +19,12 @@ using platform::HardwareAddressResult;
 struct DeviceContext {
     explicit DeviceContext(HardwareAddressResult address, std::string model = "Linux Desktop")
         : log(std::make_shared<platform::CapturedLog>()),
-          context(Settings{}, Platform{log, nullptr,
-                                       std::make_shared<platform::FixedDevice>(
-                                           address, std::move(model), platform::ScreenSize{})}) {}
+          services({.log = log,
+                    .device = std::make_shared<platform::FixedDevice>(address, std::move(model),
+                                                                      platform::ScreenSize{})}),
+          context(Settings{}, services.platform) {}
     std::shared_ptr<platform::CapturedLog> log;
+    testing::TestServices services;
     AppContext context;
 };
 

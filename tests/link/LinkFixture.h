@@ -21,6 +21,7 @@
 #include "server/protocol/Protocol.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/QuietController.h"
+#include "tests/support/TestServices.h"
 
 namespace velmora::test {
 
@@ -136,9 +137,11 @@ struct LinkBox {
         : log(std::make_shared<platform::CapturedLog>()),
           runLoop(std::make_shared<platform::RunLoop>()),
           audio(std::make_shared<RecordingAudio>()),
-          engine(std::make_shared<platform::Engine>(platform::EngineConfig{
-              bundle.Path().string(), (data.Path() / "write").string(), log, nullptr, audio})),
-          context(Settings{}, Platform{log, runLoop, nullptr, engine}),
+          engine(std::make_shared<platform::Engine>(
+              platform::EngineConfig{bundle.Path().string(), (data.Path() / "write").string(), log,
+                                     std::make_shared<platform::NullRenderer>(), audio})),
+          services({.log = log, .runLoop = runLoop, .engine = engine}),
+          context(Settings{}, services.platform),
           controller(context),
           dispatcher(context, [this] { controller.calls.push_back("show last talker"); }) {
         context.serviceController = &controller;
@@ -159,6 +162,7 @@ struct LinkBox {
     std::shared_ptr<platform::RunLoop> runLoop;
     std::shared_ptr<RecordingAudio> audio;
     std::shared_ptr<platform::Engine> engine;
+    testing::TestServices services;
     AppContext context;
     ScriptedController controller;
     ReplyDispatcher dispatcher;

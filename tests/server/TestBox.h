@@ -11,6 +11,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "server/status/StatusLeds.h"
 #include "server/transport/RequestTransport.h"
+#include "tests/support/TestServices.h"
 
 namespace velmora {
 
@@ -19,13 +20,10 @@ namespace velmora {
 struct Box {
     explicit Box(const std::string& url, Settings settings = {},
                  const std::string& uuid = "0123456789abcdef0123456789abcdef")
-        : log(std::make_shared<platform::CapturedLog>()) {
+        : log(std::make_shared<platform::CapturedLog>()),
+          services({.log = log, .http = std::make_shared<platform::CurlHttpClient>()}) {
         settings.serverUrl = url;
-        Platform platform;
-        platform.log = log;
-        platform.runLoop = std::make_shared<platform::RunLoop>();
-        platform.http = std::make_shared<platform::CurlHttpClient>();
-        context = std::make_unique<AppContext>(settings, platform);
+        context = std::make_unique<AppContext>(settings, services.platform);
         context->DeviceInfo.uuid = uuid;
         transport.emplace(*context, std::make_shared<StatusLeds>());
     }
@@ -39,6 +37,7 @@ struct Box {
     }
 
     std::shared_ptr<platform::CapturedLog> log;
+    testing::TestServices services;
     std::unique_ptr<AppContext> context;
     std::optional<RequestTransport> transport;
 };

@@ -14,6 +14,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/SettingsFileBytes.h"
+#include "tests/support/TestServices.h"
 
 namespace velmora {
 namespace {
@@ -28,10 +29,10 @@ struct SettingsContext {
     testing::TempDir folder;
     std::string dataDir = folder / "data";
     std::shared_ptr<platform::CapturedLog> log = std::make_shared<platform::CapturedLog>();
-    AppContext context{Settings{},
-                       Platform{log, nullptr, nullptr,
-                                std::make_shared<platform::Engine>(platform::EngineConfig{
-                                    folder / "bundle", dataDir, log, nullptr, nullptr})}};
+    testing::TestServices services{{.log = log,
+                                    .engine = std::make_shared<platform::Engine>(
+                                        platform::EngineConfig{folder / "bundle", dataDir, log})}};
+    AppContext context{Settings{}, services.platform};
 
     std::string Path() const { return dataDir + "/velmora.hlv"; }
 };
@@ -166,10 +167,11 @@ TEST(SettingsFile, FileThatCannotBeReadIsLikeAMissingOneButOnlyAFileIsReplaced) 
         testing::MakeHostile(path, c.kind, std::string(stored.begin(), stored.end()));
         const auto seen = testing::ObserveHostile(c, {folder.Path()}, [&] {
             auto log = std::make_shared<platform::CapturedLog>();
-            AppContext context{Settings{},
-                               Platform{log, nullptr, nullptr,
-                                        std::make_shared<platform::Engine>(platform::EngineConfig{
-                                            folder / "bundle", dataDir, log, nullptr, nullptr})}};
+            testing::TestServices services{
+                {.log = log,
+                 .engine = std::make_shared<platform::Engine>(
+                     platform::EngineConfig{folder / "bundle", dataDir, log})}};
+            AppContext context{Settings{}, services.platform};
             InitSettings(context);
             const AppStateRecord& state = context.AppState;
             std::error_code error;
@@ -239,11 +241,11 @@ TEST(SettingsFile, UnwritableFolderKeepsTheBoxRunningOnItsValues) {
     testing::TempDir folder;
     WriteBytes(folder / "plain", {1});
     auto log = std::make_shared<platform::CapturedLog>();
-    AppContext context(
-        Settings{},
-        Platform{log, nullptr, nullptr,
-                 std::make_shared<platform::Engine>(platform::EngineConfig{
-                     folder / "bundle", folder / "plain/data", log, nullptr, nullptr})});
+    testing::TestServices services{
+        {.log = log,
+         .engine = std::make_shared<platform::Engine>(
+             platform::EngineConfig{folder / "bundle", folder / "plain/data", log})}};
+    AppContext context(Settings{}, services.platform);
     InitSettings(context);
     EXPECT_EQ(context.AppState.channel, 1);
     EXPECT_EQ(context.AppState.nickname, "Noname");

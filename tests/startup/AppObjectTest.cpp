@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "tests/startup/RecordingController.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TestServices.h"
 
 namespace velmora {
 namespace {
@@ -31,8 +32,9 @@ struct Box {
     explicit Box(ScreenSize screen = {768, 1024}, HardwareAddressResult address = kAddress)
         : device(std::make_shared<platform::FixedDevice>(address, "Linux Desktop", screen)),
           engine(std::make_shared<platform::Engine>(
-              platform::EngineConfig{folder / "bundle", folder / "data", log, nullptr, nullptr})),
-          context(Settings{}, Platform{log, nullptr, device, engine}) {
+              platform::EngineConfig{folder / "bundle", folder / "data", log})),
+          services({.log = log, .device = device, .engine = engine}),
+          context(Settings{}, services.platform) {
         context.serviceController = &controller;
     }
 
@@ -42,6 +44,7 @@ struct Box {
     std::shared_ptr<platform::CapturedLog> log = std::make_shared<platform::CapturedLog>();
     std::shared_ptr<platform::FixedDevice> device;
     std::shared_ptr<platform::Engine> engine;
+    testing::TestServices services;
     AppContext context;
     testing::RecordingController controller{[this] { return GetUUID(context); }};
 };

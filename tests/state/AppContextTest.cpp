@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "core/AppContext.h"
+#include "tests/support/TestServices.h"
 
 namespace velmora {
 namespace {
 
 TEST(AppContext, EverySingletonHasItsConstructionValueBeforeStartUp) {
-    AppContext context(Settings{}, Platform{});
+    testing::TestServices services;
+    AppContext context(Settings{}, services.platform);
 
     const AppStateRecord& s = context.AppState;
     for (int number : {s.serverChecked.load(), s.uiImagesLoaded, s.soundOn, s.virtualWidth,
@@ -64,7 +66,8 @@ TEST(AppContext, EverySingletonHasItsConstructionValueBeforeStartUp) {
 }
 
 TEST(AppContext, AssetTablesHaveTheirFullRowsOfEmptyValues) {
-    AppContext context(Settings{}, Platform{});
+    testing::TestServices services;
+    AppContext context(Settings{}, services.platform);
     ASSERT_EQ(context.ColourThemes.size(), 3u);
     for (const ColourTheme& theme : context.ColourThemes) {
         EXPECT_EQ(theme.lcdImage + theme.talkImage + theme.talkOffImage + theme.talkRecImage +
@@ -82,8 +85,9 @@ TEST(AppContext, AssetTablesHaveTheirFullRowsOfEmptyValues) {
 }
 
 TEST(AppContext, TwoContextsShareNoState) {
-    AppContext first(Settings{}, Platform{});
-    AppContext second(Settings{}, Platform{});
+    testing::TestServices services;
+    AppContext first(Settings{}, services.platform);
+    AppContext second(Settings{}, services.platform);
     first.AppState.channel = 7;
     first.ScreenState = ScreenWord::Idle;
     first.UploadQueue->Append("ReCVelmora");
@@ -92,6 +96,24 @@ TEST(AppContext, TwoContextsShareNoState) {
     EXPECT_EQ(second.ScreenState, ScreenWord::EULA);
     EXPECT_EQ(second.UploadQueue->Length(), 0u);
     EXPECT_EQ(second.PlayerState.Text(), "fermo");
+}
+
+TEST(AppContextDeathTest, AContextWithoutOneOfItsServicesIsNeverBuilt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::pair<std::string, void (*)(Platform&)>> missing{
+        {"log", [](Platform& p) { p.log.reset(); }},
+        {"run loop", [](Platform& p) { p.runLoop.reset(); }},
+        {"device", [](Platform& p) { p.device.reset(); }},
+        {"engine", [](Platform& p) { p.engine.reset(); }},
+        {"HTTP client", [](Platform& p) { p.http.reset(); }},
+        {"media system", [](Platform& p) { p.media.reset(); }},
+        {"opener", [](Platform& p) { p.opener.reset(); }},
+    };
+    for (const auto& [name, remove] : missing) {
+        testing::TestServices services;
+        remove(services.platform);
+        EXPECT_DEATH(AppContext(Settings{}, services.platform), "without its " + name);
+    }
 }
 
 }  // namespace

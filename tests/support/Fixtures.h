@@ -13,26 +13,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace velmora::testing {
-
-// A private folder under the system's temporary folder, removed with the object.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -115,10 +98,10 @@ struct EngineFixture {
     std::shared_ptr<platform::CapturedLog> log = std::make_shared<platform::CapturedLog>();
     std::unique_ptr<platform::Engine> engine;
 
-    explicit EngineFixture(std::shared_ptr<platform::Renderer> renderer = nullptr) {
-        engine = std::make_unique<platform::Engine>(
-            platform::EngineConfig{bundle.Path().string(), (data.Path() / "write").string(), log,
-                                   std::move(renderer), nullptr});
+    explicit EngineFixture(
+        std::shared_ptr<platform::Renderer> renderer = std::make_shared<platform::NullRenderer>()) {
+        engine = std::make_unique<platform::Engine>(platform::EngineConfig{
+            bundle.Path().string(), (data.Path() / "write").string(), log, std::move(renderer)});
     }
 
     // Writes a one-colour PNG into the bundle and loads it.

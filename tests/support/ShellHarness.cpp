@@ -3,6 +3,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/linux/ProgramOpener.h"
 #include "platform/http/CurlHttpClient.h"
+#include "platform/media/NullMedia.h"
 #include "platform/media/gst/GstMedia.h"
 #include "platform/types/ScreenGeometry.h"
 
@@ -32,9 +33,10 @@ ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
                            platform::HardwareAddress address)
     : log(std::make_shared<platform::CapturedLog>()),
       runLoop(std::make_shared<platform::RunLoop>()),
-      engine(std::make_shared<platform::Engine>(platform::EngineConfig{
-          settings.bundleDir, InFolder(settings, dataDir).dataDir, log, nullptr, nullptr})),
-      media(mediaOptions ? platform::CreateGstMediaSystem(*mediaOptions, log) : nullptr),
+      engine(std::make_shared<platform::Engine>(
+          platform::EngineConfig{settings.bundleDir, InFolder(settings, dataDir).dataDir, log})),
+      media(mediaOptions ? platform::CreateGstMediaSystem(*mediaOptions, log)
+                         : platform::CreateNullMediaSystem()),
       context(InFolder(settings, dataDir),
               Platform{log, runLoop, DeviceFor(settings, address), engine,
                        std::make_shared<platform::CurlHttpClient>(), media,

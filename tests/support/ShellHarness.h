@@ -23,8 +23,9 @@ namespace velmora::testing {
 // that plays the main thread.
 class ShellHarness {
   public:
-    // A box has a media system only when the test picks its options: GStreamer's threads
-    // synchronise in ways ThreadSanitizer cannot see, so tests labelled threads go without.
+    // A box has GStreamer's media system only when the test picks its options, else the
+    // null one: GStreamer's threads synchronise in ways ThreadSanitizer cannot see, so
+    // tests labelled threads go without.
     // The device's hardware address, from which the box's identifier is made; two boxes
     // in one test need two.
     static constexpr platform::HardwareAddress kAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};

@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TestServices.h"
 #include "ui/NameLayer.h"
 
 namespace velmora::testing {
@@ -16,18 +17,11 @@ struct UiFixture {
     TempDir bundle;
     TempDir data;
     std::shared_ptr<platform::CapturedLog> log = std::make_shared<platform::CapturedLog>();
-    std::shared_ptr<platform::Engine> engine =
-        std::make_shared<platform::Engine>(platform::EngineConfig{
-            bundle.Path().string(), (data.Path() / "write").string(), log, nullptr, nullptr});
-    AppContext ctx{Settings{}, MakePlatform()};
+    std::shared_ptr<platform::Engine> engine = std::make_shared<platform::Engine>(
+        platform::EngineConfig{bundle.Path().string(), (data.Path() / "write").string(), log});
+    TestServices services{{.log = log, .engine = engine}};
+    AppContext ctx{Settings{}, services.platform};
     platform::Engine& e = *engine;
-
-    Platform MakePlatform() {
-        Platform p;
-        p.log = log;
-        p.engine = engine;
-        return p;
-    }
 
     // Writes a one-colour PNG into the bundle and loads it under the name.
     int Image(const std::string& name, int width, int height) {
