@@ -9,7 +9,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/DisplayLink.h"
-#include "platform/runloop/RunLoop.h"
 #include "platform/types/ScreenGeometry.h"
 #include "server/status/QueueCounts.h"
 #include "server/status/StatusLeds.h"
@@ -111,35 +110,29 @@ void UntitledViewController::CancellaView(int tag) {
     views_.CancellaView(tag);
 }
 
+// Start-up reads the identity here, before any worker thread exists, and the transport
+// sends with it from then on.
 std::optional<std::string> UntitledViewController::GetUUID() {
-    return velmora::GetUUID(context_);
+    std::optional<std::string> uuid = velmora::GetUUID(context_);
+    if (transport_.DeviceIdentifier() != uuid.value_or("")) {
+        transport_.SetDeviceIdentifier(uuid.value_or(""));
+    }
+    return uuid;
 }
 
 std::string UntitledViewController::RiconosciDispositivo() {
     return velmora::RiconosciDispositivo(context_);
 }
 
-// The identity is read by AppBegin, after construction; the first main-thread request
-// (the start-up check, before any worker exists) hands it to the transport.
-void UntitledViewController::TakeDeviceIdentifier() {
-    if (context_.platform.runLoop && context_.platform.runLoop->IsMainThread() &&
-        transport_.DeviceIdentifier() != context_.DeviceInfo.uuid) {
-        transport_.SetDeviceIdentifier(context_.DeviceInfo.uuid);
-    }
-}
-
 std::string UntitledViewController::FaiRichiestaSync(const std::optional<std::string>& command) {
-    TakeDeviceIdentifier();
     return transport_.FaiRichiestaSync(command);
 }
 
 void UntitledViewController::FaiRichiestaAsync(const std::optional<std::string>& command) {
-    TakeDeviceIdentifier();
     transport_.FaiRichiestaAsync(command);
 }
 
 void UntitledViewController::FaiRichiestaCallBack(const std::optional<std::string>& command) {
-    TakeDeviceIdentifier();
     transport_.FaiRichiestaCallBack(command);
 }
 
@@ -148,7 +141,6 @@ void UntitledViewController::ControllaCallbacks() {
         return;
     }
     // Each worker keeps its own copy of the transport, which outlives the controller.
-    TakeDeviceIdentifier();
     const RequestTransport transport = transport_;
     polling_.emplace(
         context_, std::make_shared<SteadySecondsClock>(),

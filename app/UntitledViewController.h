@@ -27,8 +27,8 @@ class DisplayLink;
 
 // The one native-side controller: it starts the engine and the audio session, drives
 // the frames and answers every subsystem's messages by forwarding each to the component
-// of its concern. Main thread only, every member, except FaiRichiestaAsync and
-// FaiRichiestaCallBack, which worker threads may call once start-up is over.
+// of its concern. Its operations keep ServiceController's thread contract; the shell's
+// own calls below are main-thread ones too.
 class UntitledViewController final : public ServiceController,
                                      public platform::TableViewDataSource,
                                      public platform::TableViewDelegate {
@@ -117,8 +117,6 @@ class UntitledViewController final : public ServiceController,
     bool EngineReady = false;
 
   private:
-    void TakeDeviceIdentifier();
-
     AppContext& context_;
     platform::Display& display_;
     platform::AudioSession& audioSession_;

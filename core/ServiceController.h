@@ -10,7 +10,10 @@ namespace velmora {
 // The one native-side controller. Every call from the engine-side code into the native
 // side is a message to it; the application implements it by forwarding each operation to
 // the component of its concern (transport, capture, playback, chat, map, alerts, ...).
-// Main thread unless an operation says otherwise.
+//
+// Threads: every operation is called on the main thread, except five that are safe on
+// any thread: FaiRichiestaAsync and FaiRichiestaCallBack (the polling thread's workers
+// send with them), StatusLed, DammiNumeroCallInvio and DammiNumeroCallRicevi.
 class ServiceController {
   public:
     virtual ~ServiceController() = default;
@@ -20,14 +23,15 @@ class ServiceController {
     virtual void showAlertWithEdit(const std::string& title) = 0;
     virtual void CancellaView(int tag) = 0;
 
-    // Device identity.
+    // Device identity. Start-up reads the identifier with GetUUID, before any worker
+    // thread exists; every server request carries it from then on.
     virtual std::optional<std::string> GetUUID() = 0;
     virtual std::string RiconosciDispositivo() = 0;
 
     // Server requests; an absent command is a std::optional without a value. Each blocks
     // its calling thread for the whole exchange. FaiRichiestaSync returns the reply
     // ("NO105" for an absent command, the empty text for a failed exchange); the other
-    // two append it to ReplyQueue and may be called on worker threads.
+    // two append it to ReplyQueue.
     virtual std::string FaiRichiestaSync(const std::optional<std::string>& command) = 0;
     virtual void FaiRichiestaAsync(const std::optional<std::string>& command) = 0;
     virtual void FaiRichiestaCallBack(const std::optional<std::string>& command) = 0;
@@ -38,9 +42,9 @@ class ServiceController {
     // Acts on one pushed record.
     virtual void EseguiCallBacks(const std::string& record) = 0;
 
-    // Any thread: the LED state word is applied on the main thread, in the order given.
+    // The LED state word, applied on the main thread in the order given.
     virtual void StatusLed(const std::string& word) = 0;
-    // Any thread: the lengths of UploadQueue and ReplyQueue in decimal.
+    // The lengths of UploadQueue and ReplyQueue in decimal.
     virtual std::string DammiNumeroCallInvio() = 0;
     virtual std::string DammiNumeroCallRicevi() = 0;
 

@@ -23,8 +23,8 @@ class RequestTransport {
   public:
     RequestTransport(const AppContext& context, std::shared_ptr<StatusLeds> leds);
 
-    // Main thread, once start-up has read the device identity and before any worker
-    // thread has a copy; taken from the context at construction until then.
+    // Main thread, when start-up reads the device identity, before any worker thread has
+    // a copy; taken from the context at construction until then.
     void SetDeviceIdentifier(std::string uuid);
     const std::string& DeviceIdentifier() const;
 

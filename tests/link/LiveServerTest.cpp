@@ -18,12 +18,14 @@ namespace {
 
 using testing::StandInServer;
 
-// A windowless box with the real controller, transport and HTTP client.
+// A windowless box with the real controller, transport and HTTP client, whose identity
+// is read from its hardware address as at start-up.
 struct LiveBox {
-    LiveBox(const std::string& serverUrl, std::string uuid) : harness({}, SettingsFor(serverUrl)) {
+    LiveBox(const std::string& serverUrl, platform::HardwareAddress address)
+        : harness({}, SettingsFor(serverUrl), std::nullopt, address) {
         harness.Launch();
         harness.engine->SetVirtualResolution(1024, 768);
-        context.DeviceInfo.uuid = std::move(uuid);
+        context.DeviceInfo.uuid = context.serviceController->GetUUID().value_or("");
         context.AppState.channel = 5;
     }
 
@@ -45,13 +47,13 @@ struct LiveBox {
     AppContext& context = harness.context;
 };
 
-const std::string UuidA = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
-const std::string UuidB = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
+const platform::HardwareAddress AddressA{0x02, 0x00, 0x00, 0x00, 0x00, 0x0A};
+const platform::HardwareAddress AddressB{0x02, 0x00, 0x00, 0x00, 0x00, 0x0B};
 
 TEST(LiveServer, TheCheckBringsTheNewsUpToItsFirstSubField) {
     StandInServer stand("Canale 95 aperto|--|ignorato");
     ASSERT_TRUE(stand.started);
-    LiveBox box(stand.server->ServerUrl(), UuidA);
+    LiveBox box(stand.server->ServerUrl(), AddressA);
 
     CheckServerStatus(box.context, "Velmora", "0-0-0-255", NewsTickerY(1024));
 
@@ -68,7 +70,7 @@ TEST(LiveServer, AServerThatIsDownFailsTheCheckWithOneAlert) {
         ASSERT_TRUE(gone.started);
         url = gone.server->ServerUrl();
     }
-    LiveBox box(url, UuidA);
+    LiveBox box(url, AddressA);
 
     CheckServerStatus(box.context, "Velmora", "0-0-0-255", NewsTickerY(1024));
 
@@ -86,8 +88,8 @@ TEST(LiveServer, AServerThatIsDownFailsTheCheckWithOneAlert) {
 TEST(LiveServer, ChannelInfoCountsTheBoxesSwitchedOnThere) {
     StandInServer stand;
     ASSERT_TRUE(stand.started);
-    LiveBox a(stand.server->ServerUrl(), UuidA);
-    LiveBox b(stand.server->ServerUrl(), UuidB);
+    LiveBox a(stand.server->ServerUrl(), AddressA);
+    LiveBox b(stand.server->ServerUrl(), AddressB);
     a.SwitchOn();
 
     RequestChannelInfo(b.context, 1);
@@ -100,24 +102,25 @@ TEST(LiveServer, ChannelInfoCountsTheBoxesSwitchedOnThere) {
 TEST(LiveServer, AMessageRecordedOnOneBoxIsDispatchedOnTheOther) {
     StandInServer stand;
     ASSERT_TRUE(stand.started);
-    LiveBox a(stand.server->ServerUrl(), UuidA);
-    LiveBox b(stand.server->ServerUrl(), UuidB);
+    LiveBox a(stand.server->ServerUrl(), AddressA);
+    LiveBox b(stand.server->ServerUrl(), AddressB);
     a.SwitchOn();
     b.SwitchOn();
     const std::string movie = "a short movie";
+    const std::string uuidB = b.context.DeviceInfo.uuid;
     b.context.UploadQueue->Append(
-        protocol::ReCVelmoraCommand(5, Base64Encode(movie.data(), movie.size()), UuidB));
+        protocol::ReCVelmoraCommand(5, Base64Encode(movie.data(), movie.size()), uuidB));
 
     a.context.serviceController->ControllaCallbacks();
     b.context.serviceController->ControllaCallbacks();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (a.context.AppState.talkerId != UuidB && std::chrono::steady_clock::now() < deadline) {
+    while (a.context.AppState.talkerId != uuidB && std::chrono::steady_clock::now() < deadline) {
         a.harness.Frame();
         b.harness.Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
-    EXPECT_EQ(a.context.AppState.talkerId, UuidB);
+    EXPECT_EQ(a.context.AppState.talkerId, uuidB);
     EXPECT_EQ(a.context.AppState.channelUsers, "2");
     EXPECT_EQ(a.context.AppState.channelLabel, "CH:5");
     EXPECT_EQ(b.context.UploadQueue->Length(), 0u);
