@@ -17,6 +17,7 @@
 #include "core/SplitString.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "tests/support/TestServices.h"
 
 namespace {
 
@@ -107,12 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteAll(path, bytes);
 
     auto log = std::make_shared<velmora::platform::CapturedLog>();
-    velmora::AppContext context{
-        velmora::Settings{},
-        velmora::Platform{
-            log, nullptr, nullptr,
-            std::make_shared<velmora::platform::Engine>(velmora::platform::EngineConfig{
-                folder / "bundle", dataDir, log, nullptr, nullptr})}};
+    velmora::testing::TestServices services{
+        {.log = log,
+         .engine = std::make_shared<velmora::platform::Engine>(
+             velmora::platform::EngineConfig{folder / "bundle", dataDir, log})}};
+    velmora::AppContext context{velmora::Settings{}, services.platform};
     velmora::IgnoreListFile(context, "Leggi");
 
     const std::vector<std::string> records = Records(bytes);

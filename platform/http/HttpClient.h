@@ -50,7 +50,11 @@ class HttpClient {
 // Reaches no server: every exchange fails at once, as with no network.
 class NullHttpClient final : public HttpClient {
   public:
-    HttpReply Post(const HttpPost&) override {
+    HttpReply Post(const HttpPost&) override { return Failed(); }
+    HttpReply Get(const HttpGet&) override { return Failed(); }
+
+  private:
+    static HttpReply Failed() {
         HttpReply reply;
         reply.error = "no HTTP client";
         return reply;
