@@ -5,9 +5,22 @@ namespace {
 
 constexpr const char* kNoMedia = "no media system";
 
+const CaptureDevice kCamera{"null-camera", "No camera", MediaKind::video, CameraPosition::back};
+const CaptureDevice kMicrophone{"null-microphone", "No microphone", MediaKind::audio,
+                                CameraPosition::unspecified};
+
+class NullInput final : public CaptureInput {
+  public:
+    explicit NullInput(CaptureDevice device) : device_(std::move(device)) {}
+    const CaptureDevice& Device() const override { return device_; }
+
+  private:
+    CaptureDevice device_;
+};
+
 class NullSession final : public CaptureSession {
   public:
-    bool CanAddInput(const CaptureInput&) const override { return false; }
+    bool CanAddInput(const CaptureInput&) const override { return true; }
     void AddInput(std::shared_ptr<CaptureInput>) override {}
     void RemoveInput(const std::shared_ptr<CaptureInput>&) override {}
     bool CanAddOutput(const MovieFileOutput&) const override { return true; }
@@ -47,6 +60,7 @@ class NullPlayer final : public MoviePlayer {
   public:
     void SetVideoSink(std::shared_ptr<FrameSink>) override {}
     void SetCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
+    void SetLongestPlayback(double) override {}
     void Play() override {
         if (callbacks_.onFailure) {
             callbacks_.onFailure(MediaError{kNoMedia});
@@ -60,11 +74,13 @@ class NullPlayer final : public MoviePlayer {
 
 class NullMediaSystem final : public MediaSystem {
   public:
-    std::vector<CaptureDevice> Devices(MediaKind) override { return {}; }
-    std::optional<CaptureDevice> DefaultDevice(MediaKind) override { return std::nullopt; }
+    std::vector<CaptureDevice> Devices(MediaKind kind) override { return {*DefaultDevice(kind)}; }
+    std::optional<CaptureDevice> DefaultDevice(MediaKind kind) override {
+        return kind == MediaKind::video ? kCamera : kMicrophone;
+    }
     std::variant<std::shared_ptr<CaptureInput>, MediaError> CreateInput(
-        const CaptureDevice&) override {
-        return MediaError{kNoMedia};
+        const CaptureDevice& device) override {
+        return std::make_shared<NullInput>(device);
     }
     std::unique_ptr<CaptureSession> CreateSession() override {
         return std::make_unique<NullSession>();

@@ -196,14 +196,12 @@ TEST_F(ShellTest, CancellaViewEndsEditingRemovesTheViewAndIgnoresAMissingTag) {
     EXPECT_EQ(box.shell.views.MainView().Subviews().size(), 1u);
 }
 
-// The harness's box has the null media system: a machine without camera, microphone or
-// player, on which the box keeps running.
-TEST_F(ShellTest, WithoutMediaAMessageEndsAtOnceAndTalkingQueuesNothing) {
+// The harness's box has the null media system, which takes everything and makes nothing.
+TEST_F(ShellTest, NullMediaPreviewsNothingRecordsNothingAndEndsAMessageAtOnce) {
     box.Launch();
     controller.StartCaptureSession();
-    platform::AlertView* alert = box.shell.views.TopAlert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->Message(), "Couldn't find a video and audio capture device.");
+    EXPECT_EQ(box.shell.views.TopAlert(), nullptr);
+    EXPECT_NE(box.shell.views.ViewWithTag(PreviewTag), nullptr);
 
     controller.StartVideoRec();
     controller.FermaRegistrazione();
