@@ -59,6 +59,9 @@ void LoadQueuedImages(AppContext& ctx, float x, float y, int fontImage, int scal
         files.push_back(request.file);
     }
     engine.PrefetchImages(files);
+    // The batch runs inside one frame: its progress frames are shown as they come, not one
+    // a refresh.
+    engine.SetFramesWithoutWaiting(true);
 
     const auto count = static_cast<int>(ctx.ImageLoadQueue.size());
     const auto s = static_cast<float>(scale);
@@ -74,6 +77,7 @@ void LoadQueuedImages(AppContext& ctx, float x, float y, int fontImage, int scal
                           1, s, s, 1, "YES", fontImage, 1);
         engine.Sync();
     }
+    engine.SetFramesWithoutWaiting(false);
     ctx.ImageLoadQueue.clear();
     DeleteProgressBarByName(ctx, "loading_bar");
 }

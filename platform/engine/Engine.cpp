@@ -19,6 +19,8 @@ namespace velmora::platform {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kMaxSounds = 299;
 constexpr int kMaxVirtualButtons = 12;
 
@@ -251,28 +253,41 @@ void Engine::SetOverlayPainter(std::function<void()> painter) {
     overlayPainter_ = std::move(painter);
 }
 
+void Engine::SetFramesWithoutWaiting(bool on) {
+    if (on == framesWithoutWaiting_) {
+        return;
+    }
+    framesWithoutWaiting_ = on;
+    renderer_->SetWaitForRefresh(!on);
+    // The first paced frame after them is not held for the time they took.
+    nextFrame_ = {};
+}
+
 void Engine::Sync() {
     UpdateInput();
+    ++syncCount_;
+    const bool paced = renderer_->ShowsFrames() && syncRate_ > 0;
+    if (paced && framesWithoutWaiting_ && Clock::now() < nextFrame_) {
+        // Sooner than the sync rate: the screen would not show this frame.
+        return;
+    }
     renderer_->DrawFrame(scene_);
     if (overlayPainter_) {
         overlayPainter_();
     }
     renderer_->Present();
-    ++syncCount_;
-    if (renderer_->ShowsFrames()) {
+    if (paced) {
         PaceFrame();
     }
 }
 
 void Engine::PaceFrame() {
-    if (syncRate_ <= 0) {
-        return;
-    }
-    using Clock = std::chrono::steady_clock;
     const auto interval =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / syncRate_));
     const auto now = Clock::now();
-    if (nextFrame_ > now) {
+    if (framesWithoutWaiting_) {
+        nextFrame_ = now + interval;
+    } else if (nextFrame_ > now) {
         std::this_thread::sleep_until(nextFrame_);
         nextFrame_ += interval;
     } else {

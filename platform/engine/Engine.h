@@ -77,6 +77,11 @@ class Engine {
     void Sync();
     // Runs inside Sync after the scene is drawn and before the frame is presented.
     void SetOverlayPainter(std::function<void()> painter);
+    // While on, Sync never waits, neither for the display's refresh nor for the sync rate:
+    // for frames drawn inside one frame, such as a batch's progress. A Sync sooner than the
+    // sync rate after the last frame shown updates the input but draws nothing, since the
+    // screen could not show it.
+    void SetFramesWithoutWaiting(bool on);
 
     // Images. A file is read from the write folder, else from the bundle folder; a file
     // that cannot be read or decoded still yields an image, the placeholder picture.
@@ -268,6 +273,7 @@ class Engine {
     int orientationAllowed_[4] = {1, 1, 1, 1};
     int deviceOrientation_ = 0;
     float syncRate_ = 60;
+    bool framesWithoutWaiting_ = false;
     std::chrono::steady_clock::time_point nextFrame_{};
     std::uint64_t syncCount_ = 0;
 

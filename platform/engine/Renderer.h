@@ -22,6 +22,8 @@ class Renderer {
 
     // True when frames reach a real screen, which the engine then paces at its sync rate.
     virtual bool ShowsFrames() const = 0;
+    // Whether Present waits for the display's refresh (where it can at all).
+    virtual void SetWaitForRefresh(bool wait) = 0;
 };
 
 // Draws nothing, never waits: for tests and --headless.
@@ -31,6 +33,7 @@ class NullRenderer final : public Renderer {
     void Present() override {}
     void ReleaseImage(int) override {}
     bool ShowsFrames() const override { return false; }
+    void SetWaitForRefresh(bool) override {}
 };
 
 }  // namespace velmora::platform

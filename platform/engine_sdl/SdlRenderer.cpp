@@ -52,6 +52,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<Log> log)
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<Log> log)
     : renderer_(renderer), surface_(surface), log_(std::move(log)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    madeWithVsync_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
@@ -343,6 +346,13 @@ void SdlRenderer::DrawButton(const Scene& scene, const EngineVirtualButton& butt
 
 void SdlRenderer::Present() {
     SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::SetWaitForRefresh(bool wait) {
+    // A renderer made without vsync has no refresh to wait for.
+    if (madeWithVsync_ && SDL_RenderSetVSync(renderer_, wait ? 1 : 0) != 0) {
+        LogSdl("SDL_RenderSetVSync");
+    }
 }
 
 Pixels SdlRenderer::ReadPixels() {

@@ -40,6 +40,7 @@ class SdlRenderer final : public Renderer {
     void Present() override;
     void ReleaseImage(int imageId) override;
     bool ShowsFrames() const override { return surface_ == nullptr; }
+    void SetWaitForRefresh(bool wait) override;
 
     // The output as it stands, RGBA rows from the top; for window-less renderers.
     Pixels ReadPixels();
@@ -89,6 +90,7 @@ class SdlRenderer final : public Renderer {
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // owned, window-less only
+    bool madeWithVsync_ = false;
     std::shared_ptr<Log> log_;
     Transform transform_;
     std::map<int, Texture> images_;

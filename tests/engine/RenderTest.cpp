@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "platform/engine_sdl/SdlRenderer.h"
 #include "tests/support/Fixtures.h"
 
@@ -221,6 +225,38 @@ TEST(SdlRendering, EnlargedImageFollowsItsMagnificationFilter) {
     const Rgba blended = At(r.Frame(), 45, 50);
     EXPECT_GT(blended.r, 40);
     EXPECT_LT(blended.r, 215);
+}
+
+// Stands for a renderer on a real screen and records what the engine asks of it.
+struct ScreenProbe final : platform::Renderer {
+    std::vector<std::string> calls;
+
+    void DrawFrame(const platform::Scene&) override { calls.push_back("draw"); }
+    void Present() override { calls.push_back("present"); }
+    void ReleaseImage(int) override {}
+    bool ShowsFrames() const override { return true; }
+    void SetWaitForRefresh(bool wait) override { calls.push_back(wait ? "wait" : "no wait"); }
+};
+
+TEST(FramePacing, FramesWithoutWaitingNeitherWaitNorDrawWhatTheScreenCannotShow) {
+    auto screen = std::make_shared<ScreenProbe>();
+    EngineFixture f(screen);
+    Engine& e = *f.engine;
+    e.SetSyncRate(1, 0);  // a paced frame takes a second
+    e.Sync();
+    screen->calls.clear();
+
+    const auto begun = std::chrono::steady_clock::now();
+    e.SetFramesWithoutWaiting(true);
+    e.Sync();
+    e.Sync();  // sooner than the sync rate: not drawn
+    e.Sync();
+    e.SetFramesWithoutWaiting(false);
+    e.Sync();  // not held for the time the frames without waiting took
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(900));
+    EXPECT_EQ(screen->calls,
+              (std::vector<std::string>{"no wait", "draw", "present", "wait", "draw", "present"}));
+    EXPECT_EQ(e.SyncCount(), 5u);
 }
 
 }  // namespace
