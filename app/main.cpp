@@ -73,13 +73,14 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
     }
     Shell shell(context, *audioSession, AppObjectFor(context));
 
-    std::unique_ptr<platform::SdlViewsPainter> painter;
+    std::shared_ptr<platform::SdlViewsPainter> painter;
     std::unique_ptr<platform::EventSource> events;
     if (window) {
-        painter = std::make_unique<platform::SdlViewsPainter>(
+        painter = std::make_shared<platform::SdlViewsPainter>(
             window->Renderer(), geometry.PixelsPerPoint(), platform::FontFiles(settings.bundleDir),
             *log);
         engine->SetOverlayPainter([&] { painter->Paint(shell.views); });
+        shell.views.SetTextMetrics(painter);
         events = std::make_unique<platform::SdlEventSource>(*window);
     } else {
         events = std::make_unique<platform::NoDesktop>();
@@ -89,6 +90,7 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
     RunMainLoop(shell, *events, signals);
     runLoop->Shutdown();
     engine->SetOverlayPainter(nullptr);
+    shell.views.SetTextMetrics(nullptr);
     return 0;
 }
 

@@ -275,7 +275,7 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
     }
     lines.push_back(std::move(current));
 
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
+    const int pixelSize = PixelSize(fontSize);
     const std::string file = fontFiles_.FileFor(fontFamily, false, false).path;
     TTF_Font* font = Font(file, pixelSize);
     if (font == nullptr) {
@@ -308,6 +308,31 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
         y += lineHeight;
     }
     ApplyClip();
+}
+
+int SdlViewsPainter::PixelSize(float fontSize) const {
+    return std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
+}
+
+TTF_Font* SdlViewsPainter::SystemFont(float fontSize) {
+    return Font(fontFiles_.FileFor({}, false, false).path, PixelSize(fontSize));
+}
+
+float SdlViewsPainter::LineWidth(std::string_view utf8, float fontSize) {
+    TTF_Font* font = SystemFont(fontSize);
+    int width = 0;
+    if (font == nullptr || TTF_SizeUTF8(font, std::string(utf8).c_str(), &width, nullptr) != 0) {
+        return EstimatedTextMetrics().LineWidth(utf8, fontSize);
+    }
+    return static_cast<float>(width) / scale_;
+}
+
+float SdlViewsPainter::LineHeight(float fontSize) {
+    TTF_Font* font = SystemFont(fontSize);
+    if (font == nullptr) {
+        return EstimatedTextMetrics().LineHeight(fontSize);
+    }
+    return static_cast<float>(TTF_FontLineSkip(font)) / scale_;
 }
 
 void SdlViewsPainter::DrawVideoFrame(Rect rect, const void* owner,

@@ -11,6 +11,7 @@
 
 #include "platform/views/Canvas.h"
 #include "platform/views/FontFiles.h"
+#include "platform/views/TextMetrics.h"
 #include "platform/views/ViewTree.h"
 
 namespace velmora::platform {
@@ -20,7 +21,7 @@ class Log;
 // Draws the native views over whatever the renderer holds (the engine's scene), with
 // text set in TrueType fonts. Keeps a texture per picture owner and per text it drew
 // last time; what a paint does not draw again is released. Main thread only.
-class SdlViewsPainter final : public Canvas {
+class SdlViewsPainter final : public Canvas, public TextMetrics {
   public:
     // A font file that cannot be opened draws no text (logged once).
     SdlViewsPainter(SDL_Renderer* renderer, float pixelsPerPoint, FontFiles fonts, Log& log);
@@ -42,6 +43,10 @@ class SdlViewsPainter final : public Canvas {
     void PushClip(Rect rect) override;
     void PopClip() override;
 
+    // In the system font, as DrawText sets it; the estimate when the font cannot open.
+    float LineWidth(std::string_view utf8, float fontSize) override;
+    float LineHeight(float fontSize) override;
+
   private:
     struct Cached {
         SDL_Texture* texture = nullptr;
@@ -56,6 +61,8 @@ class SdlViewsPainter final : public Canvas {
     using TextKey = std::tuple<std::string, std::string, int, std::uint32_t>;
 
     TTF_Font* Font(const std::string& file, int pixelSize);
+    TTF_Font* SystemFont(float fontSize);
+    int PixelSize(float fontSize) const;
     const Cached* TextTexture(const std::string& line, const std::string& file, int pixelSize,
                               Colour colour);
     SDL_FRect ToPixels(Rect rect) const;

@@ -33,7 +33,8 @@ AlertView::AlertView(std::string title, std::string message,
     }
     backgroundColour = kPanelColour;
     cornerRadius = 10;
-    LayOut();
+    EstimatedTextMetrics estimate;  // until the tree that shows it lays it out again
+    LayOut(estimate);
 }
 
 int AlertView::ButtonIndex(const std::string& buttonTitle) const {
@@ -41,22 +42,24 @@ int AlertView::ButtonIndex(const std::string& buttonTitle) const {
     return it == buttons_.end() ? -1 : static_cast<int>(it - buttons_.begin());
 }
 
-int AlertView::MessageLines() const {
-    if (message_.empty()) {
-        return 0;
-    }
-    return 1 + static_cast<int>(std::count(message_.begin(), message_.end(), '\n'));
+float AlertView::MessageHeight() const {
+    return static_cast<float>(messageLines_.size()) * lineHeight_;
 }
 
 float AlertView::ButtonsTop() const {
-    float contentBottom = kPadding + kTitleHeight + 4 + MessageLines() * kLineHeight;
+    float contentBottom = kPadding + kTitleHeight + 4 + MessageHeight();
     for (const auto& child : Subviews()) {
         contentBottom = std::max(contentBottom, child->frame.y + child->frame.height);
     }
     return contentBottom + kPadding;
 }
 
-void AlertView::LayOut() {
+void AlertView::LayOut(TextMetrics& metrics) {
+    messageLines_.clear();
+    if (!message_.empty()) {
+        messageLines_ = WrapText(message_, kWidth - 2 * kPadding, kMessageSize, metrics);
+    }
+    lineHeight_ = std::max(kLineHeight, metrics.LineHeight(kMessageSize));
     // Two buttons share a row, as the platform lays them out; more are stacked.
     std::size_t rows = buttons_.size() == 2 ? 1 : buttons_.size();
     frame.width = kWidth;
@@ -87,10 +90,14 @@ void AlertView::Draw(Canvas& canvas, Rect rect) const {
     View::Draw(canvas, rect);
     canvas.DrawText({rect.x + kPadding, rect.y + kPadding, rect.width - 2 * kPadding, kTitleHeight},
                     title_, kTitleSize, kTextColour, TextAlign::Centre, VerticalAlign::Middle, {});
-    if (!message_.empty()) {
+    if (!messageLines_.empty()) {
+        std::string lines;
+        for (const std::string& line : messageLines_) {
+            lines += (lines.empty() ? "" : "\n") + line;
+        }
         canvas.DrawText({rect.x + kPadding, rect.y + kPadding + kTitleHeight + 4,
-                         rect.width - 2 * kPadding, MessageLines() * kLineHeight},
-                        message_, kMessageSize, kTextColour, TextAlign::Centre, VerticalAlign::Top,
+                         rect.width - 2 * kPadding, MessageHeight()},
+                        lines, kMessageSize, kTextColour, TextAlign::Centre, VerticalAlign::Top,
                         {});
     }
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {

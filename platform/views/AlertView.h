@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/views/TextMetrics.h"
 #include "platform/views/View.h"
 
 namespace velmora::platform {
@@ -27,8 +28,9 @@ class AlertView final : public View {
     // Called after the alert has closed; none means the button only closes it.
     std::function<void(AlertView&, int buttonIndex)> clickedButton;
 
-    // Sizes the frame to the content (title, message, subviews, buttons); the tree centres it.
-    void LayOut();
+    // Sizes the frame to the content (title, message, subviews, buttons), the message
+    // broken into lines that the metrics say fit the width; the tree centres it.
+    void LayOut(TextMetrics& metrics);
     // In the alert's own coordinates.
     Rect ButtonRect(int index) const;
 
@@ -37,12 +39,14 @@ class AlertView final : public View {
     void Draw(Canvas& canvas, Rect rect) const override;
 
   private:
-    int MessageLines() const;
+    float MessageHeight() const;
     float ButtonsTop() const;
 
     std::string title_;
     std::string message_;
     std::vector<std::string> buttons_;
+    std::vector<std::string> messageLines_;
+    float lineHeight_ = 0;
 };
 
 }  // namespace velmora::platform

@@ -47,11 +47,15 @@ void ViewTree::EndEditingWithin(const View& subtree) {
     }
 }
 
+void ViewTree::SetTextMetrics(std::shared_ptr<TextMetrics> metrics) {
+    metrics_ = metrics ? std::move(metrics) : std::make_shared<EstimatedTextMetrics>();
+}
+
 void ViewTree::ShowAlert(std::shared_ptr<AlertView> alert) {
     if (!alert || std::find(alerts_.begin(), alerts_.end(), alert) != alerts_.end()) {
         return;
     }
-    alert->LayOut();
+    alert->LayOut(*metrics_);
     const Rect& screen = main_->frame;
     alert->frame.x = static_cast<float>(static_cast<int>((screen.width - alert->frame.width) / 2));
     alert->frame.y =

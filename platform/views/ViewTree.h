@@ -7,6 +7,7 @@
 #include "platform/types/Geometry.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/TextField.h"
+#include "platform/views/TextMetrics.h"
 #include "platform/views/View.h"
 
 namespace velmora::platform {
@@ -31,7 +32,11 @@ class ViewTree {
     // Ends the editing of a text field in view's subtree first, then removes it.
     void RemoveView(View& view);
 
-    // Shows an alert centred over everything; the latest one takes the input.
+    // How the painter sets text, for the views that break theirs into lines; none goes
+    // back to an estimate.
+    void SetTextMetrics(std::shared_ptr<TextMetrics> metrics);
+
+    // Shows an alert laid out and centred over everything; the latest one takes the input.
     void ShowAlert(std::shared_ptr<AlertView> alert);
     const std::vector<std::shared_ptr<AlertView>>& Alerts() const { return alerts_; }
     AlertView* TopAlert() const { return alerts_.empty() ? nullptr : alerts_.back().get(); }
@@ -68,6 +73,7 @@ class ViewTree {
     void OfferKey(EditKey key);
 
     std::shared_ptr<View> main_;
+    std::shared_ptr<TextMetrics> metrics_ = std::make_shared<EstimatedTextMetrics>();
     std::vector<std::shared_ptr<AlertView>> alerts_;
     std::weak_ptr<View> firstResponder_;
     TouchOwner touchOwner_ = TouchOwner::None;

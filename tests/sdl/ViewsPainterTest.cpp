@@ -3,11 +3,14 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/sdl/SdlViewsPainter.h"
 #include "platform/views/VideoView.h"
 #include "platform/views/ViewTree.h"
+#include "tests/support/RecordingCanvas.h"
 
 namespace velmora::platform {
 namespace {
@@ -132,6 +135,70 @@ TEST_F(PaintedScreen, ImagesKeepTheirRoundedCornersAndClipsHoldEveryDrawing) {
     EXPECT_EQ(Pixel(2 * 160, 2 * 130).r, 0) << "right of the outer clip";
     EXPECT_EQ(Colours({2 * 150, 2 * 100, 2 * 150, 100}), 1u) << "text stops at the clip";
     EXPECT_GT(Colours({2 * 100, 2 * 100, 2 * 20, 100}), 2u);
+}
+
+// On both screens a message wider than the alert is broken between its words, and the
+// alert grows to hold every line in the painter's own type.
+TEST(AlertLayout, ALongMessageIsBrokenBetweenWordsAndTheAlertHoldsEveryLine) {
+    const std::string message = "Couldn't find a video and audio capture device.";
+    struct Screen {
+        float width;
+        float height;
+        float pixelsPerPoint;
+    };
+    for (const Screen& screen : {Screen{568, 320, 2}, Screen{1024, 768, 1}}) {
+        SCOPED_TRACE(screen.width);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+            0, static_cast<int>(screen.width * screen.pixelsPerPoint),
+            static_cast<int>(screen.height * screen.pixelsPerPoint), 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        CapturedLog log;
+        {
+            auto painter = std::make_shared<SdlViewsPainter>(renderer, screen.pixelsPerPoint,
+                                                             FontFiles(""), log);
+            ViewTree views(screen.width, screen.height);
+            views.SetTextMetrics(painter);
+            auto alert = std::make_shared<AlertView>("Velmora", message, std::string("OK"),
+                                                     std::vector<std::string>{});
+            views.ShowAlert(alert);
+            testing::RecordingCanvas canvas;
+            views.Paint(canvas);
+
+            const testing::RecordingCanvas::Text* drawn = nullptr;
+            for (const auto& text : canvas.texts) {
+                if (text.utf8.find("Couldn't") != std::string::npos) {
+                    drawn = &text;
+                }
+            }
+            ASSERT_NE(drawn, nullptr);
+            std::vector<std::string> lines;
+            std::string joined;
+            std::size_t from = 0;
+            for (std::size_t at; (at = drawn->utf8.find('\n', from)) != std::string::npos;
+                 from = at + 1) {
+                lines.push_back(drawn->utf8.substr(from, at - from));
+            }
+            lines.push_back(drawn->utf8.substr(from));
+            for (const std::string& line : lines) {
+                EXPECT_LE(painter->LineWidth(line, drawn->fontSize), drawn->box.width) << line;
+                joined += (joined.empty() ? "" : " ") + line;
+            }
+            EXPECT_GT(lines.size(), 1u);
+            EXPECT_EQ(joined, message) << "broken inside a word";
+            EXPECT_GE(drawn->box.height,
+                      painter->LineHeight(drawn->fontSize) * static_cast<float>(lines.size()));
+            const Rect frame = alert->frame;
+            EXPECT_GE(drawn->box.x, frame.x);
+            EXPECT_LE(drawn->box.x + drawn->box.width, frame.x + frame.width);
+            EXPECT_LE(drawn->box.y + drawn->box.height, alert->ButtonRect(0).y + frame.y);
+            EXPECT_GE(frame.x, 0);
+            EXPECT_LE(frame.y + frame.height, screen.height);
+            EXPECT_FALSE(log.Contains("TTF_OpenFont")) << "measured without the font";
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
 }
 
 }  // namespace
