@@ -152,10 +152,10 @@ class TwoWindows : public ::testing::Test {
         for (auto end = std::chrono::steady_clock::now() + 10s;
              std::chrono::steady_clock::now() < end;) {
             std::ifstream in(log);
-            std::string line;
-            std::getline(in, line);
-            if (line.starts_with(prefix)) {
-                return line.substr(prefix.size());
+            for (std::string line; std::getline(in, line);) {
+                if (line.starts_with(prefix)) {
+                    return line.substr(prefix.size());
+                }
             }
             std::this_thread::sleep_for(20ms);
         }
