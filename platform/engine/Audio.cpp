@@ -1,47 +1,55 @@
 #include "platform/engine/Audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 
 namespace velmora::platform {
 
-std::shared_ptr<const Wave> DecodeWave(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > 0x7fffffff) {
+namespace {
+
+std::uint32_t Little(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    }
+    return value;
+}
+
+bool IsTag(std::span<const std::uint8_t> bytes, std::size_t at, const char (&tag)[5]) {
+    return std::memcmp(bytes.data() + at, tag, 4) == 0;
+}
+
+}  // namespace
+
+// "RIFF", "WAVE", then chunks of a tag and a size, each padded to an even length; the
+// "fmt " chunk gives the rate and the bytes per frame, the "data" chunk the frames.
+std::shared_ptr<const Wave> NullAudio::Decode(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 12 || !IsTag(bytes, 0, "RIFF") || !IsTag(bytes, 8, "WAVE")) {
         return nullptr;
     }
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (source == nullptr) {
-        return nullptr;
+    std::uint32_t rate = 0;
+    std::uint32_t frameBytes = 0;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::size_t size = Little(bytes, at + 4, 4);
+        const std::size_t body = at + 8;
+        if (size > bytes.size() - body) {
+            return nullptr;
+        }
+        if (IsTag(bytes, at, "fmt ") && size >= 16) {
+            rate = Little(bytes, body + 4, 4);
+            frameBytes = Little(bytes, body + 12, 2);
+        } else if (IsTag(bytes, at, "data")) {
+            if (rate == 0 || frameBytes == 0) {
+                return nullptr;
+            }
+            auto wave = std::make_shared<Wave>();
+            wave->frames = static_cast<std::size_t>(static_cast<std::uint64_t>(size / frameBytes) *
+                                                    Wave::kRate / rate);
+            return wave;
+        }
+        at = body + size + (size & 1);
     }
-    SDL_AudioSpec spec{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV_RW(source, 1, &spec, &data, &length) == nullptr) {
-        return nullptr;
-    }
-    SDL_AudioCVT convert{};
-    const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
-                                        AUDIO_S16SYS, Wave::kChannels, Wave::kRate);
-    if (built < 0) {
-        SDL_FreeWAV(data);
-        return nullptr;
-    }
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length) *
-                                     static_cast<std::size_t>(std::max(1, convert.len_mult)));
-    std::memcpy(buffer.data(), data, length);
-    SDL_FreeWAV(data);
-    convert.buf = buffer.data();
-    convert.len = static_cast<int>(length);
-    if (built == 1 && SDL_ConvertAudio(&convert) != 0) {
-        return nullptr;
-    }
-    const std::size_t converted = built == 1 ? static_cast<std::size_t>(convert.len_cvt) : length;
-    auto wave = std::make_shared<Wave>();
-    wave->samples.resize(converted / sizeof(std::int16_t));
-    std::memcpy(wave->samples.data(), buffer.data(), wave->samples.size() * sizeof(std::int16_t));
-    return wave;
+    return nullptr;
 }
 
 void NullAudio::Play(int soundId, std::shared_ptr<const Wave> wave, int, bool loop) {

@@ -22,7 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxSounds = 299;
-constexpr int kMaxVirtualButtons = 12;
 
 Filter ToFilter(int filter) {
     return filter == 0 ? Filter::nearest : Filter::linear;
@@ -30,25 +29,6 @@ Filter ToFilter(int filter) {
 
 std::uint8_t ToByte(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
-}
-
-// The file from the write folder, else from the bundle folder. A failure other than the
-// file's absence from the write folder is logged. Any thread.
-std::optional<std::vector<std::uint8_t>> ReadFromFolders(const std::string& writePath,
-                                                         const std::string& bundlePath,
-                                                         const char* operation, Log& log) {
-    FileContents contents = ReadEngineFile(writePath);
-    if (!contents.Read()) {
-        if (!contents.Missing()) {
-            log.Write(std::string(operation) + ": " + contents.failure);
-        }
-        contents = ReadEngineFile(bundlePath);
-    }
-    if (!contents.Read()) {
-        log.Write(std::string(operation) + ": " + contents.failure);
-        return std::nullopt;
-    }
-    return std::move(contents.bytes);
 }
 
 }  // namespace
@@ -59,131 +39,13 @@ Engine::Engine(EngineConfig config)
       audio_(config_.audio),
       writeFolder_(config_.writeDir, config_.log) {}
 
-// A batch of files decoded ahead. Workers take indexes in order and fulfil the matching
-// promise; they touch nothing but the batch, which they share.
-struct Engine::Prefetch {
-    using Result = PrefetchResult;
-    std::vector<std::string> files;
-    std::vector<std::string> writePaths;
-    std::string bundleDir;
-    std::shared_ptr<Log> log;
-    std::vector<std::promise<Result>> promises;
-    std::map<std::string, std::deque<std::future<Result>>> waiting;  // main thread only
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> cancelled{false};
-
-    void Work() {
-        for (std::size_t i = next++; i < files.size() && !cancelled; i = next++) {
-            Result result;
-            const auto bytes =
-                ReadFromFolders(writePaths[i], bundleDir + "/" + files[i], "LoadImage", *log);
-            if (bytes) {
-                result.read = true;
-                result.pixels = DecodeImage(*bytes);
-            }
-            promises[i].set_value(std::move(result));
-        }
-    }
-};
-
 Engine::~Engine() {
     StopPrefetch();
-}
-
-void Engine::StopPrefetch() {
-    if (prefetch_) {
-        prefetch_->cancelled = true;
-    }
-    for (std::thread& worker : prefetchThreads_) {
-        worker.join();
-    }
-    prefetchThreads_.clear();
-    prefetch_.reset();
-}
-
-std::optional<Engine::PrefetchResult> Engine::TakePrefetched(const std::string& file) {
-    if (!prefetch_) {
-        return std::nullopt;
-    }
-    const auto waiting = prefetch_->waiting.find(file);
-    if (waiting == prefetch_->waiting.end() || waiting->second.empty()) {
-        return std::nullopt;
-    }
-    PrefetchResult result = waiting->second.front().get();
-    waiting->second.pop_front();
-    return result;
-}
-
-void Engine::PrefetchImages(const std::vector<std::string>& files) {
-    StopPrefetch();
-    auto batch = std::make_shared<Prefetch>();
-    batch->bundleDir = config_.bundleDir;
-    batch->log = config_.log;
-    for (const std::string& file : files) {
-        if (const auto path = writeFolder_.PathOf(file)) {
-            batch->files.push_back(file);
-            batch->writePaths.push_back(*path);
-        }
-    }
-    batch->promises.resize(batch->files.size());
-    for (std::size_t i = 0; i < batch->files.size(); ++i) {
-        batch->waiting[batch->files[i]].push_back(batch->promises[i].get_future());
-    }
-    const std::size_t workers = std::min<std::size_t>(
-        {batch->files.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
-    for (std::size_t i = 0; i < workers; ++i) {
-        try {
-            prefetchThreads_.emplace_back([batch] { batch->Work(); });
-        } catch (const std::system_error& error) {
-            config_.log->Write(std::string("PrefetchImages: std::thread: ") + error.what());
-            break;
-        }
-    }
-    // Without a worker nothing is read ahead: each image is read when it is loaded.
-    if (!prefetchThreads_.empty()) {
-        prefetch_ = std::move(batch);
-    }
 }
 
 void Engine::Refuse(const char* operation, const char* kind, int id) const {
     config_.log->Write(std::string(operation) + ": " + kind + " " + std::to_string(id) +
                        " does not exist");
-}
-
-EngineSprite* Engine::FindSprite(const char* operation, int spriteId) {
-    const auto found = scene_.sprites.find(spriteId);
-    if (found == scene_.sprites.end()) {
-        Refuse(operation, "sprite", spriteId);
-        return nullptr;
-    }
-    return &found->second;
-}
-
-EngineText* Engine::FindText(const char* operation, int textId) {
-    const auto found = scene_.texts.find(textId);
-    if (found == scene_.texts.end()) {
-        Refuse(operation, "text", textId);
-        return nullptr;
-    }
-    return &found->second;
-}
-
-EngineVirtualButton* Engine::FindButton(const char* operation, int index) {
-    const auto found = scene_.virtualButtons.find(index);
-    if (found == scene_.virtualButtons.end()) {
-        Refuse(operation, "virtual button", index);
-        return nullptr;
-    }
-    return &found->second;
-}
-
-const EngineImage* Engine::FindImage(const char* operation, int imageId) const {
-    const auto found = scene_.images.find(imageId);
-    if (found == scene_.images.end()) {
-        Refuse(operation, "image", imageId);
-        return nullptr;
-    }
-    return &found->second;
 }
 
 // Display.
@@ -361,21 +223,15 @@ float Engine::GetImageHeight(int imageId) const {
 }
 
 void Engine::SetImageMagFilter(int imageId, int filter) {
-    const auto found = scene_.images.find(imageId);
-    if (found == scene_.images.end()) {
-        Refuse("SetImageMagFilter", "image", imageId);
-        return;
+    if (EngineImage* image = FindImage("SetImageMagFilter", imageId)) {
+        image->magFilter = ToFilter(filter);
     }
-    found->second.magFilter = ToFilter(filter);
 }
 
 void Engine::SetImageMinFilter(int imageId, int filter) {
-    const auto found = scene_.images.find(imageId);
-    if (found == scene_.images.end()) {
-        Refuse("SetImageMinFilter", "image", imageId);
-        return;
+    if (EngineImage* image = FindImage("SetImageMinFilter", imageId)) {
+        image->minFilter = ToFilter(filter);
     }
-    found->second.minFilter = ToFilter(filter);
 }
 
 // Sprites.
@@ -427,11 +283,9 @@ void Engine::SetSpriteSize(int spriteId, float width, float height) {
     float ownWidth = static_cast<float>(sprite->cellWidth);
     float ownHeight = static_cast<float>(sprite->cellHeight);
     if (sprite->cellCount == 0) {
-        const auto image = scene_.images.find(sprite->imageId);
-        ownWidth =
-            image == scene_.images.end() ? 0 : static_cast<float>(image->second.pixels->width);
-        ownHeight =
-            image == scene_.images.end() ? 0 : static_cast<float>(image->second.pixels->height);
+        const EngineImage* image = Image(sprite->imageId);
+        ownWidth = image == nullptr ? 0 : static_cast<float>(image->pixels->width);
+        ownHeight = image == nullptr ? 0 : static_cast<float>(image->pixels->height);
     }
     if (width < 0 && height < 0) {
         width = ownWidth;
@@ -491,28 +345,28 @@ void Engine::SetSpriteFrame(int spriteId, int frame) {
 }
 
 int Engine::GetSpriteImageID(int spriteId) const {
-    const auto found = scene_.sprites.find(spriteId);
-    return found == scene_.sprites.end() ? 0 : found->second.imageId;
+    const EngineSprite* sprite = Sprite(spriteId);
+    return sprite == nullptr ? 0 : sprite->imageId;
 }
 
 float Engine::GetSpriteX(int spriteId) const {
-    const auto found = scene_.sprites.find(spriteId);
-    return found == scene_.sprites.end() ? 0 : found->second.x;
+    const EngineSprite* sprite = Sprite(spriteId);
+    return sprite == nullptr ? 0 : sprite->x;
 }
 
 float Engine::GetSpriteY(int spriteId) const {
-    const auto found = scene_.sprites.find(spriteId);
-    return found == scene_.sprites.end() ? 0 : found->second.y;
+    const EngineSprite* sprite = Sprite(spriteId);
+    return sprite == nullptr ? 0 : sprite->y;
 }
 
 float Engine::GetSpriteWidth(int spriteId) const {
-    const auto found = scene_.sprites.find(spriteId);
-    return found == scene_.sprites.end() ? 0 : found->second.DrawnWidth();
+    const EngineSprite* sprite = Sprite(spriteId);
+    return sprite == nullptr ? 0 : sprite->DrawnWidth();
 }
 
 float Engine::GetSpriteHeight(int spriteId) const {
-    const auto found = scene_.sprites.find(spriteId);
-    return found == scene_.sprites.end() ? 0 : found->second.DrawnHeight();
+    const EngineSprite* sprite = Sprite(spriteId);
+    return sprite == nullptr ? 0 : sprite->DrawnHeight();
 }
 
 int Engine::FindSpriteAt(float x, float y) const {
@@ -635,23 +489,22 @@ void Engine::SetTextFontImage(int textId, int imageId) {
 }
 
 float Engine::GetTextSize(int textId) const {
-    const auto found = scene_.texts.find(textId);
-    return found == scene_.texts.end() ? 0 : found->second.size;
+    const EngineText* text = Text(textId);
+    return text == nullptr ? 0 : text->size;
 }
 
 float Engine::GetTextTotalWidth(int textId) const {
-    const auto found = scene_.texts.find(textId);
-    if (found == scene_.texts.end()) {
+    const EngineText* text = Text(textId);
+    if (text == nullptr) {
         return 0;
     }
-    const EngineText& text = found->second;
     int cellWidth = font::kBuiltinCellWidth;
     int cellHeight = font::kBuiltinCellHeight;
-    if (const auto image = scene_.images.find(text.fontImage); image != scene_.images.end()) {
-        cellWidth = image->second.pixels->width / font::kColumns;
-        cellHeight = image->second.pixels->height / font::kRows;
+    if (const EngineImage* image = Image(text->fontImage)) {
+        cellWidth = image->pixels->width / font::kColumns;
+        cellHeight = image->pixels->height / font::kRows;
     }
-    return LayOutText(text, cellWidth, cellHeight).totalWidth;
+    return LayOutText(*text, cellWidth, cellHeight).totalWidth;
 }
 
 // Sounds.
@@ -665,9 +518,9 @@ int Engine::LoadSound(const std::string& file) {
     if (bytes.empty()) {
         return 0;
     }
-    auto wave = DecodeWave(bytes);
+    auto wave = audio_->Decode(bytes);
     if (!wave) {
-        config_.log->Write("LoadSound: SDL_LoadWAV_RW: " + file + ": not a readable WAVE file");
+        config_.log->Write("LoadSound: " + file + ": not a readable WAVE file");
         return 0;
     }
     const int id = nextSoundId_++;
@@ -699,210 +552,6 @@ void Engine::StopSound(int soundId) {
 int Engine::GetSoundInstances(int soundId) const {
     return sounds_.contains(soundId) ? audio_->Instances(soundId) : 0;
 }
-
-// Virtual buttons.
-
-void Engine::AddVirtualButton(int index, float x, float y, float size) {
-    if (index < 1 || index > kMaxVirtualButtons || scene_.virtualButtons.contains(index)) {
-        config_.log->Write("AddVirtualButton: refused index " + std::to_string(index));
-        return;
-    }
-    EngineVirtualButton button;
-    button.index = index;
-    button.x = x;
-    button.y = y;
-    button.size = size;
-    scene_.virtualButtons.emplace(index, button);
-}
-
-int Engine::GetVirtualButtonExists(int index) const {
-    return scene_.virtualButtons.contains(index) ? 1 : 0;
-}
-
-void Engine::SetVirtualButtonAlpha(int index, int alpha) {
-    if (EngineVirtualButton* button = FindButton("SetVirtualButtonAlpha", index)) {
-        button->alpha = std::clamp(alpha, 0, 255);
-    }
-}
-
-void Engine::SetVirtualButtonImageUp(int index, int imageId) {
-    EngineVirtualButton* button = FindButton("SetVirtualButtonImageUp", index);
-    if (button != nullptr && (imageId == 0 || FindImage("SetVirtualButtonImageUp", imageId))) {
-        button->imageUp = imageId;
-    }
-}
-
-void Engine::SetVirtualButtonImageDown(int index, int imageId) {
-    EngineVirtualButton* button = FindButton("SetVirtualButtonImageDown", index);
-    if (button != nullptr && (imageId == 0 || FindImage("SetVirtualButtonImageDown", imageId))) {
-        button->imageDown = imageId;
-    }
-}
-
-void Engine::SetVirtualButtonVisible(int index, int visible) {
-    if (EngineVirtualButton* button = FindButton("SetVirtualButtonVisible", index)) {
-        button->visible = visible != 0;
-    }
-}
-
-void Engine::SetVirtualButtonActive(int index, int active) {
-    if (EngineVirtualButton* button = FindButton("SetVirtualButtonActive", index)) {
-        button->active = active != 0;
-        if (!button->active) {
-            button->down = false;
-            buttonInput_.erase(index);
-        }
-    }
-}
-
-void Engine::SetVirtualButtonPosition(int index, float x, float y) {
-    if (EngineVirtualButton* button = FindButton("SetVirtualButtonPosition", index)) {
-        button->x = x;
-        button->y = y;
-    }
-}
-
-int Engine::GetVirtualButtonPressed(int index) const {
-    const auto found = buttonInput_.find(index);
-    return found != buttonInput_.end() && found->second.pressed ? 1 : 0;
-}
-
-int Engine::GetVirtualButtonReleased(int index) const {
-    const auto found = buttonInput_.find(index);
-    return found != buttonInput_.end() && found->second.released ? 1 : 0;
-}
-
-int Engine::GetVirtualButtonState(int index) const {
-    const auto found = scene_.virtualButtons.find(index);
-    return found != scene_.virtualButtons.end() && found->second.down ? 1 : 0;
-}
-
-// Pointer input.
-
-float Engine::ToVirtualX(int x) const {
-    if (!geometry_) {
-        return static_cast<float>(x);
-    }
-    const ViewGeometry& g = *geometry_;
-    const float pixelsPerPoint = g.pixelWidth / g.pointWidth;
-    const float scale =
-        std::min(g.pixelWidth / scene_.virtualWidth, g.pixelHeight / scene_.virtualHeight);
-    const float offset = (g.pixelWidth - scene_.virtualWidth * scale) / 2;
-    return (x * pixelsPerPoint - offset) / scale;
-}
-
-float Engine::ToVirtualY(int y) const {
-    if (!geometry_) {
-        return static_cast<float>(y);
-    }
-    const ViewGeometry& g = *geometry_;
-    const float pixelsPerPoint = g.pixelHeight / g.pointHeight;
-    const float scale =
-        std::min(g.pixelWidth / scene_.virtualWidth, g.pixelHeight / scene_.virtualHeight);
-    const float offset = (g.pixelHeight - scene_.virtualHeight * scale) / 2;
-    return (y * pixelsPerPoint - offset) / scale;
-}
-
-void Engine::OnTouchBegan(std::uintptr_t key, int x, int y) {
-    pendingTouches_.push_back({TouchEvent::Kind::began, key, ToVirtualX(x), ToVirtualY(y)});
-}
-
-void Engine::OnTouchMoved(std::uintptr_t key, int x, int y) {
-    pendingTouches_.push_back({TouchEvent::Kind::moved, key, ToVirtualX(x), ToVirtualY(y)});
-}
-
-void Engine::OnTouchEnded(std::uintptr_t key, int x, int y) {
-    pendingTouches_.push_back({TouchEvent::Kind::ended, key, ToVirtualX(x), ToVirtualY(y)});
-}
-
-int Engine::GetPointerState() const {
-    return fingers_.empty() ? 0 : 1;
-}
-int Engine::GetPointerPressed() const {
-    return pointerPressed_ ? 1 : 0;
-}
-int Engine::GetPointerReleased() const {
-    return pointerReleased_ ? 1 : 0;
-}
-float Engine::GetPointerX() const {
-    return pointerX_;
-}
-float Engine::GetPointerY() const {
-    return pointerY_;
-}
-
-bool Engine::ButtonHolds(const EngineVirtualButton& button, float x, float y) const {
-    const float radius = button.size / 2;
-    const float dx = x - button.x;
-    const float dy = y - button.y;
-    return dx * dx + dy * dy <= radius * radius;
-}
-
-void Engine::UpdateInput() {
-    pointerPressed_ = false;
-    pointerReleased_ = false;
-    for (auto& [index, input] : buttonInput_) {
-        input.pressed = false;
-        input.released = false;
-    }
-    while (!pendingTouches_.empty()) {
-        ApplyTouch(pendingTouches_.front());
-        pendingTouches_.pop_front();
-    }
-    for (auto& [index, button] : scene_.virtualButtons) {
-        const auto input = buttonInput_.find(index);
-        button.down = input != buttonInput_.end() && !input->second.holders.empty();
-    }
-}
-
-void Engine::ApplyTouch(const TouchEvent& event) {
-    auto finger = std::find_if(fingers_.begin(), fingers_.end(),
-                               [&](const auto& f) { return f.first == event.key; });
-    const bool ending = event.kind == TouchEvent::Kind::ended;
-    if (event.kind == TouchEvent::Kind::began) {
-        if (finger == fingers_.end()) {
-            if (fingers_.empty()) {
-                pointerPressed_ = true;
-            }
-            fingers_.push_back({event.key, {event.x, event.y}});
-        }
-    } else if (finger == fingers_.end()) {
-        return;  // moved or ended without a begin
-    } else if (ending) {
-        fingers_.erase(finger);
-        if (fingers_.empty()) {
-            pointerReleased_ = true;
-        }
-    } else {
-        finger->second = {event.x, event.y};
-    }
-    pointerX_ = event.x;
-    pointerY_ = event.y;
-
-    for (const auto& [index, button] : scene_.virtualButtons) {
-        if (!button.active) {
-            continue;
-        }
-        ButtonInput& input = buttonInput_[index];
-        auto& holders = input.holders;
-        const auto holder = std::find(holders.begin(), holders.end(), event.key);
-        const bool inside = !ending && ButtonHolds(button, event.x, event.y);
-        if (inside && holder == holders.end()) {
-            if (holders.empty()) {
-                input.pressed = true;
-            }
-            holders.push_back(event.key);
-        } else if (!inside && holder != holders.end()) {
-            holders.erase(holder);
-            if (holders.empty()) {
-                input.released = true;
-            }
-        }
-    }
-}
-
-void Engine::SetAccelerometerValues(float, float, float) {}
-void Engine::OnMusicFinished() {}
 
 // Texts and numbers.
 
@@ -947,28 +596,6 @@ void Engine::WriteString(int fileId, const std::string& text) {
 }
 void Engine::CloseFile(int fileId) {
     writeFolder_.CloseFile(fileId);
-}
-
-// Read-back.
-
-const EngineSprite* Engine::Sprite(int spriteId) const {
-    const auto found = scene_.sprites.find(spriteId);
-    return found == scene_.sprites.end() ? nullptr : &found->second;
-}
-
-const EngineText* Engine::Text(int textId) const {
-    const auto found = scene_.texts.find(textId);
-    return found == scene_.texts.end() ? nullptr : &found->second;
-}
-
-const EngineImage* Engine::Image(int imageId) const {
-    const auto found = scene_.images.find(imageId);
-    return found == scene_.images.end() ? nullptr : &found->second;
-}
-
-const EngineVirtualButton* Engine::VirtualButton(int index) const {
-    const auto found = scene_.virtualButtons.find(index);
-    return found == scene_.virtualButtons.end() ? nullptr : &found->second;
 }
 
 }  // namespace velmora::platform

@@ -206,10 +206,12 @@ class Engine {
 
     // Read-back for tests and the renderer.
     const Scene& GetScene() const { return scene_; }
-    const EngineSprite* Sprite(int spriteId) const;
-    const EngineText* Text(int textId) const;
-    const EngineImage* Image(int imageId) const;
-    const EngineVirtualButton* VirtualButton(int index) const;
+    const EngineSprite* Sprite(int spriteId) const { return Lookup(scene_.sprites, spriteId); }
+    const EngineText* Text(int textId) const { return Lookup(scene_.texts, textId); }
+    const EngineImage* Image(int imageId) const { return Lookup(scene_.images, imageId); }
+    const EngineVirtualButton* VirtualButton(int index) const {
+        return Lookup(scene_.virtualButtons, index);
+    }
     std::uint64_t SyncCount() const { return syncCount_; }
     const std::string& WriteDir() const { return writeFolder_.Dir(); }
 
@@ -236,10 +238,36 @@ class Engine {
     };
 
     void Refuse(const char* operation, const char* kind, int id) const;
-    EngineSprite* FindSprite(const char* operation, int spriteId);
-    EngineText* FindText(const char* operation, int textId);
-    EngineVirtualButton* FindButton(const char* operation, int index);
-    const EngineImage* FindImage(const char* operation, int imageId) const;
+    // The element of the table under id, or null; Find also logs the refusal.
+    template <typename Table>
+    static auto Lookup(Table& table, int id) -> decltype(&table.find(id)->second) {
+        const auto found = table.find(id);
+        return found == table.end() ? nullptr : &found->second;
+    }
+    template <typename Table>
+    auto Find(const char* operation, const char* kind, Table& table, int id) const
+        -> decltype(Lookup(table, id)) {
+        auto* element = Lookup(table, id);
+        if (element == nullptr) {
+            Refuse(operation, kind, id);
+        }
+        return element;
+    }
+    EngineSprite* FindSprite(const char* operation, int spriteId) {
+        return Find(operation, "sprite", scene_.sprites, spriteId);
+    }
+    EngineText* FindText(const char* operation, int textId) {
+        return Find(operation, "text", scene_.texts, textId);
+    }
+    EngineVirtualButton* FindButton(const char* operation, int index) {
+        return Find(operation, "virtual button", scene_.virtualButtons, index);
+    }
+    EngineImage* FindImage(const char* operation, int imageId) {
+        return Find(operation, "image", scene_.images, imageId);
+    }
+    const EngineImage* FindImage(const char* operation, int imageId) const {
+        return Find(operation, "image", scene_.images, imageId);
+    }
     void TouchText(EngineText& text) { text.revision = ++textRevision_; }
     void UpdateInput();
     void ApplyTouch(const TouchEvent& event);

@@ -49,6 +49,25 @@ FileContents ReadEngineFile(const std::string& path) {
     return ReadRegularFile(path, kMaxEngineFileBytes);
 }
 
+// The file from the write folder, else from the bundle folder. A failure other than the
+// file's absence from the write folder is logged. Any thread.
+std::optional<std::vector<std::uint8_t>> ReadFromFolders(const std::string& writePath,
+                                                         const std::string& bundlePath,
+                                                         const char* operation, Log& log) {
+    FileContents contents = ReadEngineFile(writePath);
+    if (!contents.Read()) {
+        if (!contents.Missing()) {
+            log.Write(std::string(operation) + ": " + contents.failure);
+        }
+        contents = ReadEngineFile(bundlePath);
+    }
+    if (!contents.Read()) {
+        log.Write(std::string(operation) + ": " + contents.failure);
+        return std::nullopt;
+    }
+    return std::move(contents.bytes);
+}
+
 bool IsWriteTemporaryName(std::string_view name) {
     // "." + a plain name + "." + the six characters mkstemp puts in place of XXXXXX.
     constexpr std::size_t kSuffix = 7;

@@ -24,6 +24,12 @@ inline constexpr std::size_t kMaxEngineFileBytes = std::size_t{64} << 20;
 // Reads a whole regular file of at most kMaxEngineFileBytes; see ReadRegularFile.
 FileContents ReadEngineFile(const std::string& path);
 
+// The file from the write folder, else from the bundle folder. A failure other than the
+// file's absence from the write folder is logged. Any thread.
+std::optional<std::vector<std::uint8_t>> ReadFromFolders(const std::string& writePath,
+                                                         const std::string& bundlePath,
+                                                         const char* operation, Log& log);
+
 // True for the name of a temporary file that a write in the folder makes before its
 // rename: "." + a plain name + "." + six letters or digits.
 bool IsWriteTemporaryName(std::string_view name);

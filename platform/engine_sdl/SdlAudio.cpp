@@ -75,6 +75,44 @@ void SdlAudio::Mix(std::int16_t* out, std::size_t frames) {
                   [](const Instance& i) { return !i.loop && i.frame >= i.wave->Frames(); });
 }
 
+std::shared_ptr<const Wave> SdlAudio::Decode(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > 0x7fffffff) {
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (source == nullptr) {
+        return nullptr;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(source, 1, &spec, &data, &length) == nullptr) {
+        return nullptr;
+    }
+    SDL_AudioCVT convert{};
+    const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
+                                        AUDIO_S16SYS, Wave::kChannels, Wave::kRate);
+    if (built < 0) {
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length) *
+                                     static_cast<std::size_t>(std::max(1, convert.len_mult)));
+    std::memcpy(buffer.data(), data, length);
+    SDL_FreeWAV(data);
+    convert.buf = buffer.data();
+    convert.len = static_cast<int>(length);
+    if (built == 1 && SDL_ConvertAudio(&convert) != 0) {
+        return nullptr;
+    }
+    const std::size_t converted = built == 1 ? static_cast<std::size_t>(convert.len_cvt) : length;
+    auto wave = std::make_shared<Wave>();
+    wave->samples.resize(converted / sizeof(std::int16_t));
+    std::memcpy(wave->samples.data(), buffer.data(), wave->samples.size() * sizeof(std::int16_t));
+    wave->frames = wave->samples.size() / Wave::kChannels;
+    return wave;
+}
+
 void SdlAudio::Play(int soundId, std::shared_ptr<const Wave> wave, int volume, bool loop) {
     SDL_LockAudioDevice(device_);
     instances_.push_back({soundId, std::move(wave), 0, volume, loop});

@@ -24,6 +24,8 @@ class SdlAudio final : public Audio {
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    // Any WAVE file SDL reads, converted to the mixing format.
+    std::shared_ptr<const Wave> Decode(std::span<const std::uint8_t> bytes) override;
     void Play(int soundId, std::shared_ptr<const Wave> wave, int volume, bool loop) override;
     void Stop(int soundId) override;
     int Instances(int soundId) override;

@@ -198,9 +198,13 @@ TEST(EngineSounds, IdsComeInLoadOrderAndUnreadableFilesGiveZero) {
     WriteWave(f.bundle / "click.wav", 200);
     WriteWave(f.bundle / "noise.wav", 200);
     WriteBytes(f.bundle / "bad.wav", {'R', 'I', 'F', 'F', 0, 0});
+    // A last chunk of odd size without its pad byte, and no sound.
+    WriteBytes(f.bundle / "odd.wav", {'R', 'I', 'F', 'F', 15, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                      'j', 'u', 'n', 'k', 3,  0, 0, 0, 1,   2,   3});
     EXPECT_EQ(e.LoadSound("click.wav"), 1);
     EXPECT_EQ(e.LoadSound("missing.wav"), 0);
     EXPECT_EQ(e.LoadSound("bad.wav"), 0);
+    EXPECT_EQ(e.LoadSound("odd.wav"), 0);
     EXPECT_EQ(e.LoadSound("noise.wav"), 2);
     EXPECT_TRUE(f.log->Contains("bad.wav"));
 }

@@ -121,6 +121,9 @@ class SentCommands {
 // Notes every sound started, as "soundId volume loop".
 class RecordingAudio final : public platform::Audio {
   public:
+    std::shared_ptr<const platform::Wave> Decode(std::span<const std::uint8_t> bytes) override {
+        return platform::NullAudio().Decode(bytes);
+    }
     void Play(int soundId, std::shared_ptr<const platform::Wave>, int volume, bool loop) override {
         played.push_back(std::to_string(soundId) + " " + std::to_string(volume) + " " +
                          std::to_string(loop));
