@@ -246,4 +246,21 @@ int VirtualScreen::CountFrames(WindowId window, std::chrono::milliseconds over) 
     return frames;
 }
 
+std::optional<unsigned long> VirtualScreen::PixelAt(WindowId window, int x, int y) {
+    XImage* image = XGetImage(X(display_), window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+    XDestroyImage(image);
+    return pixel;
+}
+
+bool VirtualScreen::Click(WindowId window, int x, int y) {
+    auto clicker = Spawn({"xdotool", "mousemove", "--sync", "--window", std::to_string(window),
+                          std::to_string(x), std::to_string(y), "click", "1"},
+                         {"DISPLAY=" + name_});
+    return clicker && WaitExit(*clicker, 10s) == 0;
+}
+
 }  // namespace velmora::testing

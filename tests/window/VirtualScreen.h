@@ -37,6 +37,7 @@ class VirtualScreen {
     bool Connected() const { return display_ != nullptr; }
     // The DISPLAY value for programs shown on it.
     const std::string& Name() const { return name_; }
+    pid_t ServerPid() const { return pid_.value_or(0); }
 
     // The top-level window with that title (of that process, when one is named), waiting
     // a bounded time for it.
@@ -53,6 +54,10 @@ class VirtualScreen {
     void SetMinimised(WindowId window, bool minimised);
     // How many times the window was drawn into over that time: a frame presented is one.
     int CountFrames(WindowId window, std::chrono::milliseconds over);
+    // The colour shown at a point of the window, 0xRRGGBB; none when the window is gone.
+    std::optional<unsigned long> PixelAt(WindowId window, int x, int y);
+    // A left click at a point of the window, as a person makes it (with xdotool).
+    bool Click(WindowId window, int x, int y);
 
   private:
     std::optional<pid_t> pid_;
