@@ -36,7 +36,10 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
           [this](platform::AlertView& alert, int index) {
               alertViewClickedButtonAtIndex(alert, index);
           },
-          *this, *this) {}
+          *this, *this),
+      location_(context, context.platform.location,
+                [this](const std::string& command) { FaiRichiestaAsync(command); }),
+      usersMap_(context, views) {}
 
 UntitledViewController::~UntitledViewController() {
     setInactive();
@@ -170,7 +173,9 @@ std::string UntitledViewController::DammiNumeroCallRicevi() {
 // The community panels: the chat, the map, the ignore list, the social post and the
 // agreement page fill these in.
 
-void UntitledViewController::AggiornaAnnotazioniMappa(const std::string&) {}
+void UntitledViewController::AggiornaAnnotazioniMappa(const std::string& usersJson) {
+    usersMap_.AggiornaAnnotazioniMappa(usersJson);
+}
 
 void UntitledViewController::AggiornaChat(const std::string&) {}
 
@@ -178,7 +183,9 @@ void UntitledViewController::AggiornaChatCallback() {}
 
 void UntitledViewController::MostraEula() {}
 
-void UntitledViewController::Locazione() {}
+void UntitledViewController::Locazione() {
+    location_.Locazione();
+}
 
 void UntitledViewController::creaChatField() {}
 
@@ -186,9 +193,13 @@ void UntitledViewController::creaChatPanel() {}
 
 void UntitledViewController::creaNickField() {}
 
-void UntitledViewController::InizializzaMappa() {}
+void UntitledViewController::InizializzaMappa() {
+    usersMap_.InizializzaMappa();
+}
 
-void UntitledViewController::ChiudiMappa() {}
+void UntitledViewController::ChiudiMappa() {
+    usersMap_.ChiudiMappa();
+}
 
 void UntitledViewController::FBLogin() {}
 

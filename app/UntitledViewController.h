@@ -7,6 +7,8 @@
 #include "app/AppObject.h"
 #include "app/ShellViews.h"
 #include "community/ignore/IgnoreTable.h"
+#include "community/location/LocationReport.h"
+#include "community/map/UsersMap.h"
 #include "core/ServiceController.h"
 #include "server/polling/PollingThread.h"
 #include "server/polling/ReplyDispatcher.h"
@@ -132,6 +134,8 @@ class UntitledViewController final : public ServiceController,
     Capture capture_;
     Playback playback_;
     IgnoreTable ignoreTable_;
+    LocationReport location_;
+    UsersMap usersMap_;
 };
 
 }  // namespace velmora

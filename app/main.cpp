@@ -17,6 +17,7 @@
 #include "platform/engine_sdl/SdlAudio.h"
 #include "platform/engine_sdl/SdlRenderer.h"
 #include "platform/http/CurlHttpClient.h"
+#include "platform/location/geoclue/GeoclueLocation.h"
 #include "platform/log/Log.h"
 #include "platform/media/gst/GstMedia.h"
 #include "platform/runloop/RunLoop.h"
@@ -28,6 +29,20 @@
 
 namespace velmora {
 namespace {
+
+// The position setting: the desktop's service, a fixed position, or none.
+std::shared_ptr<platform::LocationService> LocationFor(const std::string& position,
+                                                       std::shared_ptr<platform::RunLoop> runLoop,
+                                                       std::shared_ptr<platform::Log> log) {
+    if (position == "auto") {
+        return std::make_shared<platform::GeoclueLocation>("velmora", std::move(runLoop),
+                                                           std::move(log));
+    }
+    if (const auto fixed = platform::ParsePosition(position)) {
+        return std::make_shared<platform::FixedLocation>(*fixed, std::move(runLoop));
+    }
+    return std::make_shared<platform::NoLocation>();
+}
 
 AppObjectCalls AppObjectFor(AppContext& context) {
     return {[&context] { AppBegin(context); }, [&context] { AppLoop(context); },
@@ -63,7 +78,8 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
                      platform::MediaOptionsFromSettings(settings.camera, settings.microphone,
                                                         settings.soundOutput),
                      log),
-                 std::make_shared<platform::ProgramOpener>(settings.opener, log)});
+                 std::make_shared<platform::ProgramOpener>(settings.opener, log),
+                 LocationFor(settings.position, runLoop, log)});
     // Without a window the box neither plays nor records through the machine's devices.
     std::unique_ptr<platform::AudioSession> audioSession;
     if (window) {

@@ -4,6 +4,8 @@
 
 #include "assets/Flags.h"
 #include "assets/Sounds.h"
+#include "assets/WorldMap.h"
+#include "community/map/WorldMapFile.h"
 #include "core/AssetTables.h"
 
 namespace velmora::assets {
@@ -89,6 +91,11 @@ std::vector<Job> AllJobs(const Fonts& fonts) {
                          [fonts] { return DrawAnswerButton("DECLINE", Rgb(180, 40, 36), fonts); }));
     jobs.push_back(Image("ign_list.png", [] { return DrawIgnoreListIcon(); }));
     jobs.push_back(Image("velmora_256.png", [fonts] { return DrawSharePicture(fonts); }));
+    // Twice the width the map shows it at, for the linear filter to draw from.
+    jobs.push_back({std::string(WorldMapFile), [](const std::string& path) {
+                        const auto map = DrawWorldMap(VELMORA_WORLD_PICTURE, 660);
+                        return map && map->SavePng(path);
+                    }});
     jobs.push_back(
         Image("pixelmix.png", [fonts] { return DrawBitmapFont(fonts, FontLook::Plain); }));
     jobs.push_back(

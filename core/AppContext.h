@@ -20,6 +20,7 @@ namespace platform {
 class Device;
 class Engine;
 class HttpClient;
+class LocationService;
 class Log;
 class MediaSystem;
 class Opener;
@@ -41,6 +42,8 @@ struct Platform {
     std::shared_ptr<platform::HttpClient> http = nullptr;
     std::shared_ptr<platform::MediaSystem> media = nullptr;
     std::shared_ptr<platform::Opener> opener = nullptr;
+    // None reports no position, as a refused permission.
+    std::shared_ptr<platform::LocationService> location = nullptr;
 };
 
 struct AppContext;

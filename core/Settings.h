@@ -34,6 +34,8 @@ struct Settings {
     // A received message plays this long at most, twice the longest recording: a movie
     // that declares hours must not silence the channel.
     long longestPlaybackSeconds = 20;
+    // "auto" (the desktop's location service), "LAT,LON" (a fixed position) or "none".
+    std::string position = "auto";
     int channelInfoAttempts = 3;       // attempts of one channel-info call, the first included
 };
 

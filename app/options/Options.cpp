@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/location/Location.h"
+
 namespace velmora {
 namespace {
 
@@ -171,6 +173,17 @@ const std::array kRows{
                   return TakePositive(s.longestPlaybackSeconds, v);
               },
               [](const Settings& s) { return std::to_string(s.longestPlaybackSeconds); }},
+    OptionRow{"position", Kind::Value, "auto|LAT,LON|none",
+              "the box's position: the desktop's location service, a fixed one, or none",
+              [](Settings& s, std::string_view v) {
+                  if (v != "auto" && v != "none" && !platform::ParsePosition(v)) {
+                      return std::string(
+                          "must be auto, none or LAT,LON in degrees (-90..90,-180..180)");
+                  }
+                  s.position = v;
+                  return std::string();
+              },
+              [](const Settings& s) { return s.position; }},
     OptionRow{"headless", Kind::Switch, "", "run without a window",
               [](Settings& s, std::string_view v) {
                   s.headless = v == "1";

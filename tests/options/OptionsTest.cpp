@@ -60,6 +60,7 @@ TEST(Options, EveryValueSettingIsTakenFromTheCommandLine) {
         {"--camera", "test"},
         {"--microphone", "none"},
         {"--sound-output", "none"},
+        {"--position", "41.9,12.5"},
         {"--server-connect-timeout", "250"},
         {"--server-timeout", "900"},
         {"--server-worker-timeout", "60000"},
@@ -84,6 +85,7 @@ TEST(Options, EveryValueSettingIsTakenFromTheCommandLine) {
     EXPECT_EQ(parsed.settings.camera, "test");
     EXPECT_EQ(parsed.settings.microphone, "none");
     EXPECT_EQ(parsed.settings.soundOutput, "none");
+    EXPECT_EQ(parsed.settings.position, "41.9,12.5");
     EXPECT_TRUE(parsed.settings.headless);
     EXPECT_EQ(parsed.settings.serverConnectTimeoutMs, 250);
     EXPECT_EQ(parsed.settings.serverMainThreadTimeoutMs, 900);
@@ -102,6 +104,12 @@ TEST(Options, RefusedInputsSayWhatIsWrong) {
     const std::vector<Case> cases{
         {{"--screen", "1000"}, {}, "--screen: must be 480, 568 or 1024"},
         {{"--screen"}, {}, "--screen needs a value"},
+        {{"--position", "91,0"},
+         {},
+         "--position: must be auto, none or LAT,LON in degrees (-90..90,-180..180)"},
+        {{"--position", "12.5"},
+         {},
+         "--position: must be auto, none or LAT,LON in degrees (-90..90,-180..180)"},
         {{"--colour", "red"}, {}, "unknown option --colour"},
         {{"box"}, {}, "unexpected argument \"box\""},
         {{"--headless=1"}, {}, "--headless takes no value"},
