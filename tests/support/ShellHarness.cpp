@@ -26,11 +26,20 @@ std::shared_ptr<platform::Device> DeviceFor(const Settings& settings,
                              static_cast<double>(geometry.longSide)});
 }
 
+std::shared_ptr<platform::LocationService> LocationAt(std::optional<platform::Coordinate> position,
+                                                      std::shared_ptr<platform::RunLoop> runLoop) {
+    if (!position) {
+        return std::make_shared<platform::NoLocation>();
+    }
+    return std::make_shared<platform::FixedLocation>(*position, std::move(runLoop));
+}
+
 }  // namespace
 
 ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
                            std::optional<platform::GstMediaOptions> mediaOptions,
-                           platform::HardwareAddress address)
+                           platform::HardwareAddress address,
+                           std::optional<platform::Coordinate> position)
     : log(std::make_shared<platform::CapturedLog>()),
       runLoop(std::make_shared<platform::RunLoop>()),
       engine(std::make_shared<platform::Engine>(
@@ -40,7 +49,8 @@ ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
       context(InFolder(settings, dataDir),
               Platform{log, runLoop, DeviceFor(settings, address), engine,
                        std::make_shared<platform::CurlHttpClient>(), media,
-                       std::make_shared<platform::ProgramOpener>(settings.opener, log)}),
+                       std::make_shared<platform::ProgramOpener>(settings.opener, log),
+                       LocationAt(position, runLoop)}),
       shell(context, audioSession, std::move(appObject)) {}
 
 ShellHarness::~ShellHarness() {

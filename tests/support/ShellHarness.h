@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/location/Location.h"
 #include "platform/log/Log.h"
 #include "platform/media/Media.h"
 #include "platform/media/gst/GstMedia.h"
@@ -30,9 +31,11 @@ class ShellHarness {
     // in one test need two.
     static constexpr platform::HardwareAddress kAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 
+    // position: where the location service places the box; none reports no position.
     explicit ShellHarness(AppObjectCalls appObject = {}, Settings settings = {},
                           std::optional<platform::GstMediaOptions> media = std::nullopt,
-                          platform::HardwareAddress address = kAddress);
+                          platform::HardwareAddress address = kAddress,
+                          std::optional<platform::Coordinate> position = std::nullopt);
     ~ShellHarness();
 
     // The controller wakes, then launching finishes: AppBegin and the frame driver starts.
