@@ -104,9 +104,9 @@ void MapView::Draw(Canvas& canvas, Rect rect) const {
         if (!pin.title.empty()) {
             const Rect box{x + kHeadRadius + 2, y - kNeedle - kHeadRadius - 3, 140, kTitleSize + 6};
             canvas.DrawText(box.Offset(0.75f, 0.75f), pin.title, kTitleSize, kTitleShadow,
-                            TextAlign::Left, VerticalAlign::Middle);
+                            TextAlign::Left, VerticalAlign::Middle, {});
             canvas.DrawText(box, pin.title, kTitleSize, kTitle, TextAlign::Left,
-                            VerticalAlign::Middle);
+                            VerticalAlign::Middle, {});
         }
     }
     canvas.PopClip();

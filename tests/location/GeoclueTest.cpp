@@ -1,7 +1,8 @@
 // The GeoClue2 location service through its client library, on a private system bus that
 // the test starts with its own GeoClue daemon, fed a position as NMEA sentences, and an
 // agent that answers the permission question. Where the daemon cannot be started here the
-// tests that need it are skipped and say why.
+// tests that need it are skipped and say why. The client library keeps one system bus
+// connection per process, so each test needs a process of its own, as CTest runs them.
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -118,8 +119,8 @@ class NmeaFeed {
     std::thread thread_;
 };
 
-// The desktop's agent: registers with the daemon and answers every permission question,
-// on a GLib thread of its own.
+// The desktop's agent, on a GLib thread of its own: registers with the daemon and allows
+// every application, or has location turned off.
 class Agent {
   public:
     Agent(std::string busAddress, bool grants) : grants_(grants) {
@@ -167,8 +168,11 @@ class Agent {
                 g_dbus_method_invocation_return_value(invocation,
                                                       g_variant_new("(bu)", grants, level));
             },
+            // Location turned off in the desktop's settings is a most accurate level of 0.
             [](GDBusConnection*, const char*, const char*, const char*, const char*, GError**,
-               gpointer) -> GVariant* { return g_variant_new_uint32(8); },
+               gpointer data) -> GVariant* {
+                return g_variant_new_uint32(static_cast<Agent*>(data)->grants_ ? 8 : 0);
+            },
             nullptr,
             {}};
         if (connection != nullptr) {
@@ -331,6 +335,24 @@ TEST_F(GeoclueService, ARefusalReportsNothingAndLogsOneLine) {
     ASSERT_EQ(listener.log->Lines().size(), 1u);
     EXPECT_TRUE(listener.log->Contains("location: GeoClue gives no position"))
         << listener.log->Lines()[0];
+}
+
+TEST_F(GeoclueService, GoingWhileWaitingForAFixEndsAtOnce) {
+    Start(true);
+    if (!skip.empty()) {
+        GTEST_SKIP() << skip;
+    }
+    // At city accuracy the daemon looks only to the network, which is not there.
+    auto location = std::make_unique<GeoclueLocation>("velmora", listener.runLoop, listener.log);
+    location->StartUpdatingLocation(1000, [&](const std::vector<Coordinate>& positions) {
+        listener.reports.positions = positions;
+    });
+    listener.Wait(1s);
+    const auto before = std::chrono::steady_clock::now();
+    location.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    EXPECT_TRUE(listener.reports.positions.empty());
+    EXPECT_TRUE(listener.log->Lines().empty());
 }
 
 TEST(GeoclueLocation, NoServiceOnTheBusReportsNothingAndLogsOneLine) {

@@ -15,7 +15,6 @@
 namespace velmora::platform {
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr float kPixelsPerPoint = 2;
 
 std::shared_ptr<const VideoFrame> BundledWorld() {
@@ -42,7 +41,7 @@ class PaintedMap : public ::testing::Test {
         ASSERT_NE(surface, nullptr) << SDL_GetError();
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        painter = std::make_unique<SdlViewsPainter>(renderer, kPixelsPerPoint, kFont, log);
+        painter = std::make_unique<SdlViewsPainter>(renderer, kPixelsPerPoint, FontFiles(""), log);
         map = std::make_shared<MapView>(Rect{61, 350, 330, 220}, world);
         map->borderColour = {128, 128, 128, 255};
         map->borderWidth = 4;

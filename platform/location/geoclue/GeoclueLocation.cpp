@@ -34,6 +34,8 @@ namespace {
 
 using Session = GeoclueLocation::Session;
 
+constexpr guint kQuitDelayMs = 200;
+
 // Runs work on the library's thread.
 template <typename Work>
 void OnLibraryThread(const std::shared_ptr<Session>& session, Work work) {
@@ -134,6 +136,18 @@ GeoclueLocation::~GeoclueLocation() {
         Release(*session);
         session->quitting = true;
         QuitWhenIdle(*session);
+        // A request still waiting for its first fix may never hear of its cancellation:
+        // the thread ends after a moment all the same.
+        GSource* deadline = g_timeout_source_new(kQuitDelayMs);
+        g_source_set_callback(
+            deadline,
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            session->loop, nullptr);
+        g_source_attach(deadline, session->context);
+        g_source_unref(deadline);
     });
     thread_.join();
 }
