@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "box/ButtonDispatcher.h"
+#include "community/map/UsersMap.h"
+#include "platform/views/MapView.h"
 #include "tests/box/RadioBox.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
@@ -70,6 +72,21 @@ TEST(Buttons, SwitchingOnLightsThePanelAndSwitchingOffDarkensIt) {
     EXPECT_TRUE(box->Shows("_tx_count"));
     EXPECT_EQ(box->SpriteImage("sprite_led_download"), "led_down_idle");
     EXPECT_EQ(box->SpriteImage("sprite_led_upload"), "led_up_idle");
+}
+
+TEST(Buttons, SwitchingOnMakesTheMapOfUsersOnTopAndSwitchingOffRemovesIt) {
+    PanelBox box;
+    platform::ViewTree& views = box->harness.shell.views;
+    EXPECT_EQ(views.ViewWithTag(MapViewTag), nullptr);
+    for (int round = 0; round < 2; ++round) {
+        box->Click("bottone_onoff");
+        const auto* map = dynamic_cast<const platform::MapView*>(views.ViewWithTag(MapViewTag));
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(views.MainView().Subviews().back().get(), map);
+        EXPECT_TRUE(map->Annotations().empty());
+        box->Click("bottone_onoff");
+        EXPECT_EQ(views.ViewWithTag(MapViewTag), nullptr);
+    }
 }
 
 TEST(Buttons, ChannelButtonsWrapAtTheEndsAndLockTheChannelAgain) {

@@ -240,8 +240,9 @@ TEST(Playback, TheIgnoreButtonDuringAPlaybackEndsItAtOnceAndAsksAboutTheTalker) 
     box->Click("bottone_ignore");
     EXPECT_TRUE(c.PlayerState.Is(PlayerWord::fermo));
     EXPECT_FALSE(box->Shows("_last_talker"));
-    EXPECT_EQ(box->harness.shell.views.MainView().Subviews().back()->tag, PreviewTag)
-        << "the player is still shown";
+    const platform::View* preview = box->harness.shell.views.ViewWithTag(PreviewTag);
+    ASSERT_NE(preview, nullptr) << "the player is still shown";
+    EXPECT_FALSE(preview->hidden);
     const platform::AlertView* question = box->harness.shell.views.TopAlert();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->Message(), "ARE YOU SURE TO IGNORE:\nAnna");
