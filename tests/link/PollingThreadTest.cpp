@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +50,42 @@ struct PollingBox : test::LinkBox {
     std::shared_ptr<test::DrivenClock> clock = std::make_shared<test::DrivenClock>();
     std::shared_ptr<test::SentCommands> sent = std::make_shared<test::SentCommands>();
     PollingThread polling;
+};
+
+// Shuts the run loop down when the step it guards has not ended within five seconds: a
+// polling loop or a hand-over waiting for the main thread then ends, and the test fails
+// instead of hanging.
+class Watchdog {
+  public:
+    explicit Watchdog(std::shared_ptr<platform::RunLoop> runLoop)
+        : thread_([this, runLoop = std::move(runLoop)] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; })) {
+                  fired_ = true;
+                  runLoop->Shutdown();
+              }
+          }) {}
+    ~Watchdog() { End(); }
+
+    // True when the step had to be ended by shutting the run loop down.
+    bool End() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return fired_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread thread_;
 };
 
 TEST(PollingThread, WithTheBoxOffRecordingsWaitAndTheFirstPassAfterSwitchOnSendsOneAndPolls) {
@@ -239,16 +278,31 @@ TEST(PollingThread, TheThreadHandsEachRecordToTheMainThreadAndWaitsForTheDispatc
 
 TEST(PollingThread, StopsCleanlyWhenDestroyedEvenWithAHandOverWaiting) {
     for (int round = 0; round < 20; ++round) {
-        PollingBox box;
+        SCOPED_TRACE("round " + std::to_string(round));
+        test::LinkBox box;
         box.SwitchOn();
         box.context.ReplyQueue->Append(Record({protocol::record::NumeroUtentiVelmora, "5", "[]"}));
         box.context.ChatRefreshCounter = 1800;
-        box.polling.Start();
-        box.clock->now = 1002;
+        auto clock = std::make_shared<test::DrivenClock>();
+        std::optional<PollingThread> polling;
+        polling.emplace(box.context, clock,
+                        PollingBox::Requests(std::make_shared<test::SentCommands>()));
+        polling->Start();
+        clock->now = 1002;
         if (round % 2 == 0) {
-            // Let the thread reach its wait for the main thread.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // The thread waits for the main thread with the record in hand.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (box.runLoop->Pending() == 0 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_EQ(box.runLoop->Pending(), 1u);
         }
+
+        Watchdog watchdog(box.runLoop);
+        polling.reset();
+        EXPECT_FALSE(watchdog.End()) << "destroying the thread waited for ever";
+        box.runLoop->Drain();
+        EXPECT_EQ(box.controller.calls, Lines{}) << "a stopped thread's hand-overs do nothing";
     }
 }
 
@@ -270,7 +324,15 @@ TEST(PollingThread, AShutDownRunLoopEndsTheWaitAndTheThread) {
 
 TEST(PollingThread, EndsWhenTheServerIsNotOnline) {
     PollingBox box;
-    box.polling.Start();  // ServerOnline is 0: the first check ends the thread
+    box.SwitchOn();
+    box.context.ServerOnline = 0;
+    box.context.UploadQueue->Append("ReCVelmora one");
+    box.clock->now = 1002;  // a pass would send the recording and poll
+
+    Watchdog watchdog(box.runLoop);
+    box.polling.ControllaCallbacks();  // the thread's body, run here
+    EXPECT_FALSE(watchdog.End()) << "the loop went on without the server";
+    EXPECT_EQ(box.context.UploadQueue->Length(), 1u);
     EXPECT_TRUE(box.sent->WaitFor(0).empty());
 }
 
