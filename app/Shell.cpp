@@ -1,5 +1,7 @@
 #include "app/Shell.h"
 
+#include <chrono>
+
 #include "core/AppContext.h"
 #include "platform/engine/Engine.h"
 #include "platform/runloop/RunLoop.h"
@@ -28,6 +30,7 @@ void Shell::Launch() {
 
 void Shell::RunLoopPass() {
     context.platform.runLoop->Drain();
+    views.Advance(std::chrono::steady_clock::now());
     display.Refresh();
 }
 

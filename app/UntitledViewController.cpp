@@ -1,6 +1,10 @@
 #include "app/UntitledViewController.h"
 
+#include <system_error>
+#include <thread>
+
 #include "app/device/DeviceIdentity.h"
+#include "app/settings/SettingsFile.h"
 #include "box/LastTalker.h"
 #include "box/ScreenStates.h"
 #include "community/ignore/IgnoreList.h"
@@ -14,6 +18,25 @@
 #include "server/status/StatusLeds.h"
 
 namespace velmora {
+namespace {
+
+// Pages are fetched off the main thread, with the bounds of a background request.
+platform::WebServices WebServicesFor(const AppContext& context) {
+    const Settings& settings = context.settings;
+    platform::WebServices web;
+    web.http = context.platform.http;
+    web.limits.connectTimeoutMs = settings.serverConnectTimeoutMs;
+    web.limits.totalTimeoutMs = settings.serverWorkerTimeoutMs;
+    web.limits.stallSeconds = settings.serverStallSeconds;
+    web.limits.maxReplyBytes = settings.serverReplyLimitBytes;
+    web.mainLoop = context.platform.runLoop;
+    web.engine = std::make_shared<platform::WebEngine>(platform::FontFiles(settings.bundleDir),
+                                                       context.platform.log);
+    web.pixelsPerPoint = platform::GeometryForScreenClass(settings.screenClass).PixelsPerPoint();
+    return web;
+}
+
+}  // namespace
 
 UntitledViewController::UntitledViewController(AppContext& context, platform::ViewTree& views,
                                                platform::Display& display,
@@ -39,7 +62,20 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
           *this, *this),
       location_(context, context.platform.location,
                 [this](const std::string& command) { FaiRichiestaAsync(command); }),
-      usersMap_(context, views) {}
+      usersMap_(context, views),
+      webServices_(WebServicesFor(context)),
+      chat_(context, views, webServices_,
+            ChatPanelLinks{
+                [this](const std::string& command) { return FaiRichiestaSync(command); },
+                [this](const std::string& command) { SendOnNewThread(command); },
+                [&context] { SettingsFile(context, "Scrivi"); },
+                [this](platform::TextField& field) { return textFieldShouldReturn(field); },
+                [this](platform::TextField& field) { textFieldDidBeginEditing(field); },
+                [this](platform::TextField& field) { textFieldDidEndEditing(field); },
+                [this](platform::WebView& webView) { webViewDidFinishLoad(webView); },
+            }),
+      eula_(context, views, webServices_,
+            [this](platform::WebView& webView) { webViewDidFinishLoad(webView); }) {}
 
 UntitledViewController::~UntitledViewController() {
     setInactive();
@@ -170,28 +206,68 @@ std::string UntitledViewController::DammiNumeroCallRicevi() {
     return velmora::DammiNumeroCallRicevi(context_);
 }
 
-// The community panels: the chat, the map, the ignore list, the social post and the
-// agreement page fill these in.
+void UntitledViewController::SendOnNewThread(const std::string& command) {
+    const RequestTransport transport = transport_;
+    try {
+        std::thread([transport, command] { transport.FaiRichiestaAsync(command); }).detach();
+    } catch (const std::system_error& error) {
+        context_.platform.log->Write(std::string("std::thread: ") + error.what());
+    }
+}
+
+// The community panels: the map and the social post fill these in.
 
 void UntitledViewController::AggiornaAnnotazioniMappa(const std::string& usersJson) {
     usersMap_.AggiornaAnnotazioniMappa(usersJson);
 }
 
-void UntitledViewController::AggiornaChat(const std::string&) {}
+void UntitledViewController::AggiornaChat(const std::string& html) {
+    chat_.AggiornaChat(html);
+}
 
-void UntitledViewController::AggiornaChatCallback() {}
+void UntitledViewController::AggiornaChatCallback() {
+    chat_.AggiornaChatCallback();
+}
 
-void UntitledViewController::MostraEula() {}
+void UntitledViewController::creaChatField() {
+    chat_.creaChatField();
+}
+
+void UntitledViewController::creaChatPanel() {
+    chat_.creaChatPanel();
+}
+
+void UntitledViewController::creaNickField() {
+    chat_.creaNickField();
+}
+
+bool UntitledViewController::textFieldShouldReturn(platform::TextField& textField) {
+    return chat_.textFieldShouldReturn(textField);
+}
+
+void UntitledViewController::textFieldDidBeginEditing(platform::TextField& textField) {
+    chat_.textFieldDidBeginEditing(textField);
+}
+
+void UntitledViewController::textFieldDidEndEditing(platform::TextField& textField) {
+    chat_.textFieldDidEndEditing(textField);
+}
+
+void UntitledViewController::animateTextField(platform::TextField& textField, bool up) {
+    chat_.animateTextField(textField, up);
+}
+
+void UntitledViewController::webViewDidFinishLoad(platform::WebView& webView) {
+    chat_.webViewDidFinishLoad(webView);
+}
+
+void UntitledViewController::MostraEula() {
+    eula_.MostraEula();
+}
 
 void UntitledViewController::Locazione() {
     location_.Locazione();
 }
-
-void UntitledViewController::creaChatField() {}
-
-void UntitledViewController::creaChatPanel() {}
-
-void UntitledViewController::creaNickField() {}
 
 void UntitledViewController::InizializzaMappa() {
     usersMap_.InizializzaMappa();

@@ -6,6 +6,8 @@
 
 #include "app/AppObject.h"
 #include "app/ShellViews.h"
+#include "community/chat/ChatPanel.h"
+#include "community/eula/EulaPage.h"
 #include "community/ignore/IgnoreTable.h"
 #include "community/location/LocationReport.h"
 #include "community/map/UsersMap.h"
@@ -94,6 +96,13 @@ class UntitledViewController final : public ServiceController,
     void MostraListaIgnora() override;
     void ChiudiListaIgnora();
 
+    // The delegate of the community's text fields and web views.
+    bool textFieldShouldReturn(platform::TextField& textField);
+    void textFieldDidBeginEditing(platform::TextField& textField);
+    void textFieldDidEndEditing(platform::TextField& textField);
+    void animateTextField(platform::TextField& textField, bool up);
+    void webViewDidFinishLoad(platform::WebView& webView);
+
     // The ignore table's data source and delegate.
     int numberOfSectionsInTableView(platform::TableView& table) override;
     int tableViewNumberOfRowsInSection(platform::TableView& table, int section) override;
@@ -119,6 +128,10 @@ class UntitledViewController final : public ServiceController,
     bool EngineReady = false;
 
   private:
+    // FaiRichiestaAsync on a new detached thread, which keeps its own copy of the
+    // transport.
+    void SendOnNewThread(const std::string& command);
+
     AppContext& context_;
     platform::Display& display_;
     platform::AudioSession& audioSession_;
@@ -136,6 +149,10 @@ class UntitledViewController final : public ServiceController,
     IgnoreTable ignoreTable_;
     LocationReport location_;
     UsersMap usersMap_;
+    // The web pages' fonts and fetching, shared by the chat panel and the agreement page.
+    platform::WebServices webServices_;
+    ChatPanel chat_;
+    EulaPage eula_;
 };
 
 }  // namespace velmora

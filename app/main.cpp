@@ -56,6 +56,7 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
 
     std::unique_ptr<platform::SdlWindow> window;
     std::shared_ptr<platform::Renderer> renderer = std::make_shared<platform::NullRenderer>();
+    std::shared_ptr<platform::SdlRenderer> sdlRenderer;
     std::shared_ptr<platform::Audio> audio = std::make_shared<platform::NullAudio>();
     if (!settings.headless) {
         window = platform::SdlWindow::Open(geometry, *log);
@@ -64,7 +65,8 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
                          "--headless runs without one\n";
             return 1;
         }
-        renderer = std::make_shared<platform::SdlRenderer>(window->Renderer(), log);
+        sdlRenderer = std::make_shared<platform::SdlRenderer>(window->Renderer(), log);
+        renderer = sdlRenderer;
         audio = platform::SdlAudio::Open(log);
     }
     auto engine = std::make_shared<platform::Engine>(
@@ -96,6 +98,10 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
             window->Renderer(), geometry.PixelsPerPoint(), platform::FontFiles(settings.bundleDir),
             *log);
         engine->SetOverlayPainter([&] { painter->Paint(shell.views); });
+        sdlRenderer->SetSceneOffset([&shell, scale = geometry.PixelsPerPoint()] {
+            const platform::Rect& main = shell.views.MainView().frame;
+            return SDL_FPoint{main.x * scale, main.y * scale};
+        });
         shell.views.SetTextMetrics(painter);
         events = std::make_unique<platform::SdlEventSource>(*window);
     } else {
@@ -106,6 +112,9 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
     RunMainLoop(shell, *events, signals);
     runLoop->Shutdown();
     engine->SetOverlayPainter(nullptr);
+    if (sdlRenderer) {
+        sdlRenderer->SetSceneOffset(nullptr);
+    }
     shell.views.SetTextMetrics(nullptr);
     return 0;
 }

@@ -35,22 +35,31 @@ class Device {
     virtual HardwareAddressResult ReadHardwareAddress() = 0;
     virtual std::string ModelName() = 0;
     virtual ScreenSize MainScreenSize() = 0;
+    // The territory of the user's locale in upper case ("IT" for it_IT.UTF-8); none when
+    // the locale names none.
+    virtual std::optional<std::string> LocaleCountry() = 0;
 };
 
 // Answers what it was given; for tests and for runs that must not look at the machine.
 class FixedDevice final : public Device {
   public:
-    FixedDevice(HardwareAddressResult address, std::string model, ScreenSize screen)
-        : address_(address), model_(std::move(model)), screen_(screen) {}
+    FixedDevice(HardwareAddressResult address, std::string model, ScreenSize screen,
+                std::optional<std::string> localeCountry = std::nullopt)
+        : address_(address),
+          model_(std::move(model)),
+          screen_(screen),
+          localeCountry_(std::move(localeCountry)) {}
 
     HardwareAddressResult ReadHardwareAddress() override { return address_; }
     std::string ModelName() override { return model_; }
     ScreenSize MainScreenSize() override { return screen_; }
+    std::optional<std::string> LocaleCountry() override { return localeCountry_; }
 
   private:
     HardwareAddressResult address_;
     std::string model_;
     ScreenSize screen_;
+    std::optional<std::string> localeCountry_;
 };
 
 }  // namespace velmora::platform

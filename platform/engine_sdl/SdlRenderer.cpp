@@ -171,6 +171,11 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
         std::min(outputWidth / scene.virtualWidth, outputHeight / scene.virtualHeight);
     transform_.offsetX = (outputWidth - scene.virtualWidth * transform_.scale) / 2;
     transform_.offsetY = (outputHeight - scene.virtualHeight * transform_.scale) / 2;
+    if (sceneOffset_) {
+        const SDL_FPoint offset = sceneOffset_();
+        transform_.offsetX += offset.x;
+        transform_.offsetY += offset.y;
+    }
 
     std::erase_if(texts_, [&](const auto& cached) {
         if (scene.texts.contains(cached.first)) {

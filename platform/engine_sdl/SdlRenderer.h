@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ class SdlRenderer final : public Renderer {
     Pixels ReadPixels();
 
     SDL_Renderer* Native() const { return renderer_; }
+
+    // Where the main view stands, in output pixels, read at the start of every frame: the
+    // scene is drawn moved by it, as the views over it are (a slid main view).
+    void SetSceneOffset(std::function<SDL_FPoint()> offset) { sceneOffset_ = std::move(offset); }
 
   private:
     struct Texture {
@@ -93,6 +98,7 @@ class SdlRenderer final : public Renderer {
     bool madeWithVsync_ = false;
     std::shared_ptr<Log> log_;
     Transform transform_;
+    std::function<SDL_FPoint()> sceneOffset_;
     std::map<int, Texture> images_;
     Texture builtinDisc_;
     std::map<int, TextTexture> texts_;

@@ -227,6 +227,42 @@ bool ViewTree::Wheel(Point p, float notches) {
     return false;
 }
 
+void ViewTree::AnimateFrame(View& view, Rect to, std::chrono::milliseconds duration,
+                            std::chrono::steady_clock::time_point start) {
+    std::erase_if(animations_,
+                  [&view](const Animation& running) { return running.view.lock().get() == &view; });
+    animations_.push_back({view.weak_from_this(), view.frame, to, start, duration});
+}
+
+void ViewTree::Advance(std::chrono::steady_clock::time_point now) {
+    for (const Animation& animation : animations_) {
+        if (auto view = animation.view.lock()) {
+            const float elapsed = std::chrono::duration<float>(now - animation.start).count();
+            const float length = std::chrono::duration<float>(animation.duration).count();
+            const float t = length > 0 ? std::clamp(elapsed / length, 0.0f, 1.0f) : 1.0f;
+            const float eased = t * t * (3 - 2 * t);
+            auto between = [eased](float a, float b) { return a + (b - a) * eased; };
+            view->frame = t >= 1 ? animation.to
+                                 : Rect{between(animation.from.x, animation.to.x),
+                                        between(animation.from.y, animation.to.y),
+                                        between(animation.from.width, animation.to.width),
+                                        between(animation.from.height, animation.to.height)};
+        }
+    }
+    std::erase_if(animations_, [now](const Animation& animation) {
+        return animation.view.expired() || now - animation.start >= animation.duration;
+    });
+}
+
+Rect ViewTree::TargetFrame(const View& view) const {
+    for (const Animation& animation : animations_) {
+        if (animation.view.lock().get() == &view) {
+            return animation.to;
+        }
+    }
+    return view.frame;
+}
+
 void ViewTree::Paint(Canvas& canvas) const {
     Point origin{main_->frame.x, main_->frame.y};
     for (const auto& child : main_->Subviews()) {

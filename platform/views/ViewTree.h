@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,26 @@ class ViewTree {
     // Draws the overlays in tree order, then the latest alert over a dimmed screen.
     void Paint(Canvas& canvas) const;
 
+    // Moves the view's frame to `to` over the duration from start, easing in and out, from
+    // where it stands; a new animation of the same view takes over from the running one.
+    // The frame changes in Advance.
+    void AnimateFrame(
+        View& view, Rect to, std::chrono::milliseconds duration,
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now());
+    // Sets every animated frame to where it stands at now; a finished animation ends.
+    void Advance(std::chrono::steady_clock::time_point now);
+    // Where the view's frame is going: the end of its running animation, else its frame.
+    Rect TargetFrame(const View& view) const;
+
   private:
+    struct Animation {
+        std::weak_ptr<View> view;
+        Rect from;
+        Rect to;
+        std::chrono::steady_clock::time_point start;
+        std::chrono::milliseconds duration;
+    };
+
     enum class TouchOwner { None, MainView, NativeView, Swallowed };
 
     void EndEditingWithin(const View& subtree);
@@ -78,6 +98,7 @@ class ViewTree {
     std::weak_ptr<View> firstResponder_;
     TouchOwner touchOwner_ = TouchOwner::None;
     std::weak_ptr<View> touchTarget_;
+    std::vector<Animation> animations_;
 };
 
 }  // namespace velmora::platform

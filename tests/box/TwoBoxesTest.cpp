@@ -133,7 +133,9 @@ TEST(TwoBoxes, WhatOneSaysOnChannelOneTheOtherPlaysWithItsTalker) {
     both(2);
     EXPECT_EQ(Player(b), nullptr);
     EXPECT_EQ(b.TextOf("_last_talker"), "");
-    EXPECT_EQ(b.TextOf("_rx_count"), "RX:0");
+    // What is still queued (the chat lines asked for at switch-on, a user count) is handed
+    // over one record every 2 seconds.
+    EXPECT_TRUE(bothUntil([&] { return b.TextOf("_rx_count") == "RX:0"; }, 10s));
     EXPECT_EQ(b.TextOf("testo_canale"), "CH:1");
     EXPECT_EQ(b.TextOf("_toto_players"), "CH USERS:2");
     // B's camera runs again: its preview moves.

@@ -102,5 +102,36 @@ TEST(LinuxDevice, ReadsTheMachinesInterfaces) {
     EXPECT_EQ(Text(*named.address), address);
 }
 
+TEST(LinuxDevice, LocaleCountryIsTheTerritoryOfTheMessagesLocale) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        std::optional<std::string> country;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "it_IT.UTF-8", "IT"},
+        {nullptr, "de_DE@euro", "it_IT.UTF-8", "DE"},
+        {"", "", "pt_br", "BR"},
+        {"fr_CA.UTF-8", "de_DE", "it_IT", "CA"},
+        {"es_419.UTF-8", nullptr, nullptr, "419"},
+        {"C", "de_DE", "it_IT", std::nullopt},
+        {nullptr, nullptr, "POSIX", std::nullopt},
+        {nullptr, nullptr, "C.UTF-8", std::nullopt},
+        {nullptr, nullptr, "it", std::nullopt},
+        {nullptr, nullptr, "xx_Y", std::nullopt},
+        {nullptr, nullptr, nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto variable = [&c](const char* name) -> const char* {
+            const std::string_view wanted = name;
+            return wanted == "LC_ALL" ? c.lcAll : wanted == "LC_MESSAGES" ? c.lcMessages : c.lang;
+        };
+        EXPECT_EQ(CountryOfLocale(variable), c.country)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+}
+
 }  // namespace
 }  // namespace velmora::platform

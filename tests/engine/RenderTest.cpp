@@ -67,6 +67,19 @@ TEST(SdlRendering, SpriteAppearsAtItsVirtualPositionScaledIntoTheOutput) {
     EXPECT_PIXEL(frame, 61, 61, kBlack);
 }
 
+TEST(SdlRendering, TheSceneMovesWithTheMainView) {
+    RenderFixture r(200, 200, 100, 100);
+    ASSERT_TRUE(r.renderer);
+    const int s = r.e->CreateSprite(r.Image("red.png", 10, 10, kRed));
+    r.e->SetSpritePosition(s, 20, 30);
+    r.renderer->SetSceneOffset([] { return SDL_FPoint{0, -50}; });
+    const auto slid = r.Frame();
+    EXPECT_PIXEL(slid, 41, 11, kRed);
+    EXPECT_PIXEL(slid, 41, 61, kBlack);
+    r.renderer->SetSceneOffset(nullptr);
+    EXPECT_PIXEL(r.Frame(), 41, 61, kRed);
+}
+
 TEST(SdlRendering, VirtualScreenIsLetterboxedInTheClearColour) {
     constexpr Rgba kGreen{0, 255, 0, 255};
     RenderFixture r(300, 200, 100, 100);  // scale 2, 50 pixels each side

@@ -149,13 +149,14 @@ TEST(DevServerState, ChatKeepsTheLastLinesEscaped) {
     DevServerState state("", limits);
     state.Handle(kA, MessaggioChatCommand("first", "Anna"));
     state.Handle(kA, MessaggioChatCommand("<script>x</script> & \"y\"", "Anna"));
-    EXPECT_EQ(state.Handle(kB, MessaggioChatCommand("third", "B<b>")).text,
-              "<p><b>Anna</b>: &lt;script&gt;x&lt;/script&gt; &amp; &quot;y&quot;</p>"
-              "<p><b>B&lt;b&gt;</b>: third</p>");
+    const std::string lines =
+        "<p style=\"margin:0 0 2px 0;color:#f0f0f0\"><b style=\"color:#ffc840\">Anna</b>: "
+        "&lt;script&gt;x&lt;/script&gt; &amp; &quot;y&quot;</p>"
+        "<p style=\"margin:0 0 2px 0;color:#f0f0f0\"><b style=\"color:#ffc840\">B&lt;b&gt;</b>: "
+        "third</p>";
+    EXPECT_EQ(state.Handle(kB, MessaggioChatCommand("third", "B<b>")).text, lines);
     EXPECT_EQ(SplitRecord(state.Handle(kB, DammiLineeChatCommand()).text),
-              (std::vector<std::string>{"AggiornamentoLineeChat",
-                                        "<p><b>Anna</b>: &lt;script&gt;x&lt;/script&gt; &amp; "
-                                        "&quot;y&quot;</p><p><b>B&lt;b&gt;</b>: third</p>"}));
+              (std::vector<std::string>{"AggiornamentoLineeChat", lines}));
 }
 
 TEST(DevServerState, QueuesAndDevicesAreBounded) {

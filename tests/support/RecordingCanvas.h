@@ -26,6 +26,7 @@ class RecordingCanvas final : public platform::Canvas {
         const void* owner = nullptr;
         int width = 0;
         int height = 0;
+        std::shared_ptr<const platform::VideoFrame> frame;
     };
 
     void FillRect(platform::Rect rect, platform::Colour colour, float) override {
@@ -41,11 +42,11 @@ class RecordingCanvas final : public platform::Canvas {
     }
     void DrawVideoFrame(platform::Rect rect, const void* owner,
                         const std::shared_ptr<const platform::VideoFrame>& frame) override {
-        pictures.push_back({rect, owner, frame->width, frame->height});
+        pictures.push_back({rect, owner, frame->width, frame->height, frame});
     }
     void DrawImage(platform::Rect rect, const void* owner,
                    const std::shared_ptr<const platform::VideoFrame>& image, float) override {
-        pictures.push_back({rect, owner, image->width, image->height});
+        pictures.push_back({rect, owner, image->width, image->height, image});
     }
     void PushClip(platform::Rect rect) override { clips.push_back(rect); }
     void PopClip() override {}

@@ -18,12 +18,14 @@ Settings InFolder(Settings settings, const TempDir& dir) {
 }
 
 std::shared_ptr<platform::Device> DeviceFor(const Settings& settings,
-                                            platform::HardwareAddress address) {
+                                            platform::HardwareAddress address,
+                                            std::optional<std::string> localeCountry) {
     auto geometry = platform::GeometryForScreenClass(settings.screenClass);
     return std::make_shared<platform::FixedDevice>(
         platform::HardwareAddressResult{address}, settings.deviceModel,
         platform::ScreenSize{static_cast<double>(geometry.shortSide),
-                             static_cast<double>(geometry.longSide)});
+                             static_cast<double>(geometry.longSide)},
+        std::move(localeCountry));
 }
 
 std::shared_ptr<platform::LocationService> LocationAt(std::optional<platform::Coordinate> position,
@@ -39,7 +41,8 @@ std::shared_ptr<platform::LocationService> LocationAt(std::optional<platform::Co
 ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
                            std::optional<platform::GstMediaOptions> mediaOptions,
                            platform::HardwareAddress address,
-                           std::optional<platform::Coordinate> position)
+                           std::optional<platform::Coordinate> position,
+                           std::optional<std::string> localeCountry)
     : log(std::make_shared<platform::CapturedLog>()),
       runLoop(std::make_shared<platform::RunLoop>()),
       engine(std::make_shared<platform::Engine>(
@@ -47,7 +50,7 @@ ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
       media(mediaOptions ? platform::CreateGstMediaSystem(*mediaOptions, log)
                          : platform::CreateNullMediaSystem()),
       context(InFolder(settings, dataDir),
-              Platform{log, runLoop, DeviceFor(settings, address), engine,
+              Platform{log, runLoop, DeviceFor(settings, address, std::move(localeCountry)), engine,
                        std::make_shared<platform::CurlHttpClient>(), media,
                        std::make_shared<platform::ProgramOpener>(settings.opener, log),
                        LocationAt(position, runLoop)}),

@@ -32,10 +32,12 @@ class ShellHarness {
     static constexpr platform::HardwareAddress kAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 
     // position: where the location service places the box; none reports no position.
+    // localeCountry: what the device reports of the user's locale.
     explicit ShellHarness(AppObjectCalls appObject = {}, Settings settings = {},
                           std::optional<platform::GstMediaOptions> media = std::nullopt,
                           platform::HardwareAddress address = kAddress,
-                          std::optional<platform::Coordinate> position = std::nullopt);
+                          std::optional<platform::Coordinate> position = std::nullopt,
+                          std::optional<std::string> localeCountry = std::nullopt);
     ~ShellHarness();
 
     // The controller wakes, then launching finishes: AppBegin and the frame driver starts.

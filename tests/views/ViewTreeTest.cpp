@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/views/VideoView.h"
@@ -233,6 +234,26 @@ TEST(VideoView, ShowsTheLatestWholePictureFedFromAnotherThread) {
     testing::RecordingCanvas cleared;
     tree.Paint(cleared);
     EXPECT_TRUE(cleared.pictures.empty());
+}
+
+TEST(ViewTree, AnAnimatedFrameEasesToItsEndAndANewAnimationTakesOver) {
+    using namespace std::chrono_literals;
+    ViewTree tree(1024, 768);
+    View& main = tree.MainView();
+    const auto start = std::chrono::steady_clock::now();
+    tree.AnimateFrame(main, {0, -100, 1024, 768}, 300ms, start);
+    EXPECT_EQ(tree.TargetFrame(main).y, -100);
+    tree.Advance(start + 150ms);
+    EXPECT_GT(main.frame.y, -80);
+    EXPECT_LT(main.frame.y, -20);
+    const float midway = main.frame.y;
+
+    tree.AnimateFrame(main, {0, 0, 1024, 768}, 300ms, start + 150ms);
+    tree.Advance(start + 151ms);
+    EXPECT_NEAR(main.frame.y, midway, 1) << "from where it stands, without a jump";
+    tree.Advance(start + 2s);
+    EXPECT_EQ(main.frame.y, 0);
+    EXPECT_EQ(tree.TargetFrame(main).y, 0);
 }
 
 }  // namespace

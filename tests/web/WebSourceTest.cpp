@@ -53,19 +53,19 @@ TEST(PageSource, TheBodysMarkupStandsAsLoaded) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReadPageSource(c.html).bodyMarkup, c.body) << c.html;
+        EXPECT_EQ(BodyMarkup(c.html), c.body) << c.html;
     }
 }
 
 TEST(PageSource, FontFacesOnPlainFileNamesAreDeclared) {
-    const auto declared =
-        ReadPageSource(
-            "<style>@font-face { font-family: \"Retro One\"; src: local('x'), url(\"Retro.ttf\") }"
-            "@FONT-FACE { font-family: Far; src: url(http://elsewhere/far.ttf) }"
-            "@font-face { font-family: Up; src: url(../../etc/x.ttf) }</style>"
-            "<p>@font-face { font-family: Body; src: url(Body.ttf) }</p>")
-            .declaredFonts;
-    EXPECT_EQ(declared, (FontFiles::Declared{{"retro one", "Retro.ttf"}}));
+    const auto declared = DeclaredFonts(
+        "<style>@font-face { font-family: \"Retro One\"; src: local('x'), url(\"Retro.ttf\") }"
+        "@FONT-FACE { font-family: Far; src: url(http://elsewhere/far.ttf) }"
+        "@font-face { font-family: Up; src: url(../../etc/x.ttf) }</style>"
+        "<p>@font-face { font-family: Body; src: url(Body.ttf) }</p>"
+        "<STYLE type='text/css'>@font-face { font-family: 'Two'; src: url(Two.ttf) }</STYLE>"
+        "<stylex>@font-face { font-family: X; src: url(X.ttf) }</stylex>");
+    EXPECT_EQ(declared, (FontFiles::Declared{{"retro one", "Retro.ttf"}, {"two", "Two.ttf"}}));
 }
 
 TEST(FontFiles, FamiliesMapToTheBundlesOrDebiansFonts) {

@@ -10,31 +10,10 @@
 #include "platform/files/RegularFile.h"
 #include "server/protocol/Protocol.h"
 #include "tools/devserver/ScriptRequest.h"
+#include "tools/devserver/WebPages.h"
 
 namespace velmora::devserver {
 namespace {
-
-constexpr const char* kAgreementPage = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Velmora user agreement</title></head>
-<body>
-<h1>Velmora user agreement</h1>
-<p>Velmora sends the video messages you record to every user switched on to the same
-channel. Do not send anything that is unlawful, hateful, or that shows someone who has not
-agreed to it.</p>
-<p>Messages are not stored once they are delivered. Users who break these rules can be
-reported and ignored.</p>
-<p>By accepting you agree to these terms.</p>
-</body></html>
-)";
-
-constexpr const char* kReportAbusePage = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Report abuse</title></head>
-<body>
-<h1>Report abuse</h1>
-<p>To report a message or a user, write down the channel, the time and the sender's name
-shown on the box, and send them to the server's operator.</p>
-</body></html>
-)";
 
 constexpr std::size_t kMaxPictureBytes = std::size_t{16} << 20;
 constexpr std::size_t kFormBufferBytes = 16384;

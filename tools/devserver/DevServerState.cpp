@@ -70,6 +70,12 @@ std::string EscapeHtml(std::string_view text) {
     return escaped;
 }
 
+// One line of the chat page, in colours that read over the dark box.
+std::string ChatLine(std::string_view nickname, std::string_view text) {
+    return "<p style=\"margin:0 0 2px 0;color:#f0f0f0\"><b style=\"color:#ffc840\">" +
+           EscapeHtml(nickname) + "</b>: " + EscapeHtml(text) + "</p>";
+}
+
 std::string JsonString(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string json = "\"";
@@ -264,8 +270,7 @@ Answer DevServerState::HandleLocked(std::string_view id, const std::vector<std::
             return Answer::Refused();
         }
         const std::string nickname = CleanText(Field(fields, 3), limits_.textBytes);
-        chat_.push_back("<p><b>" + EscapeHtml(nickname.empty() ? "?" : nickname) +
-                        "</b>: " + EscapeHtml(text) + "</p>");
+        chat_.push_back(ChatLine(nickname.empty() ? "?" : nickname, text));
         if (chat_.size() > limits_.chatLines) {
             chat_.pop_front();
         }

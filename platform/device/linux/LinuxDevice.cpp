@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/types/ScreenGeometry.h"
 
@@ -72,6 +74,38 @@ HardwareAddressResult LinuxDevice::ReadHardwareAddress() {
     }
     freeifaddrs(list);
     return ChooseHardwareAddress(std::move(entries), interfaceName_);
+}
+
+std::optional<std::string> CountryOfLocale(
+    const std::function<const char*(const char* variable)>& variable) {
+    std::string_view locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = variable(name);
+        if (value != nullptr && *value != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    // language[_territory][.codeset][@modifier]
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    const auto underscore = locale.find('_');
+    if (underscore == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view territory = locale.substr(underscore + 1);
+    if (territory.size() < 2 || territory.size() > 3 ||
+        !std::all_of(territory.begin(), territory.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; })) {
+        return std::nullopt;
+    }
+    std::string country(territory);
+    std::transform(country.begin(), country.end(), country.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return country;
+}
+
+std::optional<std::string> LinuxDevice::LocaleCountry() {
+    return CountryOfLocale([](const char* name) { return std::getenv(name); });
 }
 
 }  // namespace velmora::platform

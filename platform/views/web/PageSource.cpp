@@ -32,19 +32,30 @@ const GumboNode* Child(const GumboNode& parent, GumboTag tag) {
     return nullptr;
 }
 
-void CollectStyles(const GumboNode& node, std::string& css) {
-    if (node.type != GUMBO_NODE_ELEMENT) {
-        return;
-    }
-    const GumboVector& children = node.v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (node.v.element.tag == GUMBO_TAG_STYLE && child->type == GUMBO_NODE_TEXT) {
-            css.append(child->v.text.text);
-            css.push_back('\n');
+// The text of every style element, found as the parser finds it: each ends at the
+// first "</style" after its start tag.
+std::string StyleText(std::string_view html) {
+    const std::string lower = AsciiLower(html);
+    std::string css;
+    for (auto at = lower.find("<style"); at != std::string::npos;
+         at = lower.find("<style", at + 1)) {
+        const auto next = at + 6 < lower.size() ? lower[at + 6] : '>';
+        if (std::string_view(" \t\r\n\f/>").find(next) == std::string_view::npos) {
+            continue;
         }
-        CollectStyles(*child, css);
+        const auto open = lower.find('>', at);
+        if (open == std::string::npos) {
+            break;
+        }
+        const auto close = lower.find("</style", open);
+        css.append(html.substr(open + 1, close == std::string::npos ? close : close - open - 1));
+        css.push_back('\n');
+        if (close == std::string::npos) {
+            break;
+        }
+        at = close;
     }
+    return css;
 }
 
 // The font-family and the first url() naming a plain file in each @font-face rule.
@@ -89,11 +100,11 @@ void ReadFontFaces(std::string_view css, FontFiles::Declared& declared) {
 
 }  // namespace
 
-PageSource ReadPageSource(std::string_view html) {
-    PageSource source;
+std::string BodyMarkup(std::string_view html) {
+    std::string markup;
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
     if (output == nullptr) {
-        return source;
+        return markup;
     }
     const GumboElement& root = output->root->v.element;
     if (const GumboNode* body = Child(*output->root, GUMBO_TAG_BODY)) {
@@ -112,14 +123,17 @@ PageSource ReadPageSource(std::string_view html) {
             end = root.end_pos.offset;
         }
         if (element.children.length > 0 && begin < end && end <= html.size()) {
-            source.bodyMarkup = std::string(html.substr(begin, end - begin));
+            markup = std::string(html.substr(begin, end - begin));
         }
     }
-    std::string css;
-    CollectStyles(*output->root, css);
-    ReadFontFaces(css, source.declaredFonts);
     gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return source;
+    return markup;
+}
+
+FontFiles::Declared DeclaredFonts(std::string_view html) {
+    FontFiles::Declared declared;
+    ReadFontFaces(StyleText(html), declared);
+    return declared;
 }
 
 }  // namespace velmora::platform

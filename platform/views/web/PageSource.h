@@ -7,16 +7,15 @@
 
 namespace velmora::platform {
 
-// What a page's own text says beyond its layout, read once when the page is loaded.
-struct PageSource {
-    // The body's markup exactly as it stands in the text: from its first child's first
-    // byte to its last child's last, entities and all; empty for an empty body.
-    std::string bodyMarkup;
-    // Families the page's style sheets declare with @font-face on a plain font file name
-    // (a file of the bundle), lower-case family to file name.
-    FontFiles::Declared declaredFonts;
-};
+// What a page's own text says beyond its layout.
 
-PageSource ReadPageSource(std::string_view html);
+// The body's markup exactly as it stands in the text: from just after its start tag (or
+// its first child) to just before its end tag (or the page's end), entities and all;
+// empty for an empty body.
+std::string BodyMarkup(std::string_view html);
+
+// The families the page's style elements declare with @font-face on a plain font file
+// name (a file of the bundle), lower-case family to file name.
+FontFiles::Declared DeclaredFonts(std::string_view html);
 
 }  // namespace velmora::platform

@@ -52,8 +52,10 @@ class WebPage::Container final : public litehtml::document_container {
         : engine_(engine),
           address_(std::move(address)),
           imageOrigin_(std::move(imageOrigin)),
-          source_(ReadPageSource(html)) {
-        document_ = litehtml::document::createFromUTF8(html.c_str(), this, &engine_.StyleContext());
+          html_(std::move(html)),
+          declaredFonts_(DeclaredFonts(html_)) {
+        document_ =
+            litehtml::document::createFromUTF8(html_.c_str(), this, &engine_.StyleContext());
     }
 
     ~Container() { document_.reset(); }
@@ -77,7 +79,13 @@ class WebPage::Container final : public litehtml::document_container {
         return body ? body->get_placement().height : 0;
     }
 
-    const std::string& BodyMarkup() const { return source_.bodyMarkup; }
+    // Read from the text when first asked: most pages are never asked.
+    const std::string& BodyMarkup() const {
+        if (!bodyMarkup_) {
+            bodyMarkup_ = platform::BodyMarkup(html_);
+        }
+        return *bodyMarkup_;
+    }
 
     std::vector<std::string> TakeImageRequests() { return std::exchange(requests_, {}); }
 
@@ -101,9 +109,8 @@ class WebPage::Container final : public litehtml::document_container {
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                    litehtml::font_style italic, unsigned int decoration,
                                    litehtml::font_metrics* fm) override {
-        TypeFace* face =
-            engine_.Faces().Face(faceName ? faceName : "", size, weight >= 600,
-                                 italic == litehtml::fontStyleItalic, source_.declaredFonts);
+        TypeFace* face = engine_.Faces().Face(faceName ? faceName : "", size, weight >= 600,
+                                              italic == litehtml::fontStyleItalic, declaredFonts_);
         if (face == nullptr) {
             return 0;
         }
@@ -395,7 +402,9 @@ class WebPage::Container final : public litehtml::document_container {
     WebEngine& engine_;
     const std::string address_;
     const std::string imageOrigin_;
-    const PageSource source_;
+    const std::string html_;
+    const FontFiles::Declared declaredFonts_;
+    mutable std::optional<std::string> bodyMarkup_;
     litehtml::size viewport_;
     std::vector<std::unique_ptr<Font>> fonts_;
     std::vector<std::string> requests_;
