@@ -43,6 +43,7 @@ TerminationSignals::TerminationSignals() {
     if (fd_ >= 0 && wake_ >= 0) {
         try {
             watcher_ = std::thread([this] { EndAtOnceOnSignal(); });
+            pthread_setname_np(watcher_.native_handle(), kWatcherName);
             return;
         } catch (const std::system_error&) {
         }

@@ -8,9 +8,13 @@ namespace velmora::platform {
 // saving, so either ends the program at once, whatever the start-up is waiting on; from
 // then on they are a request to end the program, read by the main loop instead of
 // handled asynchronously. Make it first in main, before any thread starts, so every
-// thread inherits the blocked signals. Main thread only.
+// thread inherits the blocked signals. Main thread only. Until the hand-over a thread
+// named kWatcherName watches for the signals; its end shows another process that the
+// hand-over is done.
 class TerminationSignals {
   public:
+    static constexpr const char* kWatcherName = "velmora-signals";
+
     TerminationSignals();
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;

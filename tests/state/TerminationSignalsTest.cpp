@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/runloop/TerminationSignals.h"
+#include "tests/support/ThreadNames.h"
 
 namespace velmora::platform {
 namespace {
@@ -66,6 +67,7 @@ TEST(TerminationSignals, BeforeTheMainLoopEitherSignalEndsTheProgramAtOnce) {
         SCOPED_TRACE(strsignal(signal));
         const pid_t child = StartChild(Stage::StartUp);
         ASSERT_GT(child, 0);
+        EXPECT_TRUE(testing::HasThreadNamed(child, TerminationSignals::kWatcherName));
         kill(child, signal);
         const auto status = WaitFor(child, 10s);
         ASSERT_TRUE(status.has_value()) << "the start-up went on";
@@ -77,6 +79,8 @@ TEST(TerminationSignals, BeforeTheMainLoopEitherSignalEndsTheProgramAtOnce) {
 TEST(TerminationSignals, AfterTheHandOverASignalWaitsForTheMainLoop) {
     const pid_t child = StartChild(Stage::MainLoop);
     ASSERT_GT(child, 0);
+    EXPECT_FALSE(testing::HasThreadNamed(child, TerminationSignals::kWatcherName))
+        << "the watcher outlives the hand-over";
     kill(child, SIGTERM);
     const auto status = WaitFor(child, 10s);
     ASSERT_TRUE(status.has_value());

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runloop/TerminationSignals.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ThreadNames.h"
 #include "tests/window/VirtualScreen.h"
 
 namespace velmora::testing {
@@ -20,9 +22,17 @@ using namespace std::chrono_literals;
 
 // For the sanitizer builds: leaks of system libraries the program cannot free are
 // suppressed, and libraries stay loaded so that what they hold is still reachable and
-// every frame of a report names its library.
+// every frame of a report names its library. The runtime's reading of plug-ins'
+// thread-local blocks can crash the leak checker (see GlibSuppressions.cpp): it is off,
+// after whatever options the test itself was given.
+std::string AddressSanitizerOptions() {
+    const char* given = getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (given != nullptr ? given : "") +
+           ":intercept_tls_get_addr=0";
+}
 const std::vector<std::string> kLeakCheck = {"LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS,
-                                             "LD_PRELOAD=" KEEP_LIBRARIES_LOADED};
+                                             "LD_PRELOAD=" KEEP_LIBRARIES_LOADED,
+                                             AddressSanitizerOptions()};
 
 // Start-up creates the settings file; AppEnd writes it anew (a new file renamed over the
 // old one), so a changed inode shows that the program ended through AppEnd.
@@ -40,6 +50,18 @@ std::optional<ino_t> SettingsFileOfStartUpIn(const TempDir& dataDir) {
         std::this_thread::sleep_for(20ms);
     }
     return SettingsFileIn(dataDir);
+}
+
+// Until the main loop takes the termination signals over, a signal ends the program at
+// once, without AppEnd; the start-up's watcher of the signals ends at the hand-over.
+bool MainLoopTookTheSignalsOver(pid_t box) {
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(20ms)) {
+        if (!HasThreadNamed(box, platform::TerminationSignals::kWatcherName)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 class WindowedBox : public ::testing::Test {
@@ -131,9 +153,8 @@ TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     ASSERT_TRUE(screen.FindWindow("Velmora", 15s).has_value()) << BoxOutput();
     auto startUpFile = SettingsFileOfStartUpIn(dataDir);
     ASSERT_TRUE(startUpFile.has_value());
-    // Until the main loop runs a signal ends the program at once, without AppEnd: give
-    // the rest of the start-up time to pass.
-    EXPECT_FALSE(WaitExit(box, 1000ms).has_value()) << "the box ended by itself";
+    ASSERT_TRUE(MainLoopTookTheSignalsOver(box)) << BoxOutput();
+    EXPECT_FALSE(WaitExit(box, 20ms).has_value()) << "the box ended by itself";
     kill(box, SIGTERM);
     auto exit = WaitExit(box, 15s);
     if (!exit) {
@@ -198,7 +219,8 @@ TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigtermEndsItThroughAppEnd) {
     ASSERT_TRUE(box.has_value());
     auto startUpFile = SettingsFileOfStartUpIn(dataDir);
     ASSERT_TRUE(startUpFile.has_value());
-    EXPECT_FALSE(WaitExit(*box, 1000ms).has_value()) << "the box ended by itself";
+    ASSERT_TRUE(MainLoopTookTheSignalsOver(*box));
+    EXPECT_FALSE(WaitExit(*box, 20ms).has_value()) << "the box ended by itself";
     kill(*box, SIGTERM);
     auto exit = WaitExit(*box, 15s);
     if (!exit) {
