@@ -105,9 +105,24 @@ TEST(WebView, TheChatHeadsFontFaceSetsTheTextInTheChatFont) {
         "body { font-family: 'Pixels'; font-size: 12px }</style></head>";
     const std::string plain = "<head><style>body { font-size: 12px }</style></head>";
 
-    EXPECT_EQ(WidthDifference(screen, chatHead), 0);
+    // Within a pixel: the head's shadow darkens an edge of the letters.
+    EXPECT_LE(std::abs(WidthDifference(screen, chatHead)), 1);
     EXPECT_EQ(WidthDifference(screen, renamed), 0) << "any family declared on the bundle's font";
     EXPECT_GT(WidthDifference(screen, plain), 30) << "DejaVu Sans otherwise";
+}
+
+TEST(WebView, TheBodysTextShadowLiesUnderTheText) {
+    WebScreen screen(1024, 768, 1);
+    auto view = screen.AddWebView({0, 0, 300, 100});
+    view->LoadHtml(
+        "<body style='text-shadow: 3px 2px rgb(0, 200, 0); color: #e00000; margin: 0; "
+        "font-size: 32px'>HH</body>");
+    screen.Frame();
+    const auto text = screen.Where(Reddish, {0, 0, 300, 100});
+    const auto shadow = screen.Where(Greenish, {0, 0, 300, 100});
+    ASSERT_TRUE(text.Found() && shadow.Found());
+    EXPECT_EQ(shadow.right - text.right, 3);
+    EXPECT_EQ(shadow.bottom - text.bottom, 2);
 }
 
 TEST(WebView, AnswersTheThreeScriptsFromTheDocument) {

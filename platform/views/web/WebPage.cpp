@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
@@ -56,6 +57,11 @@ class WebPage::Container final : public litehtml::document_container {
           declaredFonts_(DeclaredFonts(html_)) {
         document_ =
             litehtml::document::createFromUTF8(html_.c_str(), this, &engine_.StyleContext());
+        if (document_ && document_->root()) {
+            if (const auto body = document_->root()->select_one(_t("body"))) {
+                shadow_ = ParseShadow(body->get_style_property(_t("text-shadow"), true, nullptr));
+            }
+        }
     }
 
     ~Container() { document_.reset(); }
@@ -140,6 +146,10 @@ class WebPage::Container final : public litehtml::document_container {
         PixelCanvas& canvas = CanvasOf(hdc);
         const Colour colour = ToColour(color);
         const int baseline = pos.y + f.face->Ascent();
+        if (shadow_) {
+            canvas.DrawGlyphs(*f.face, text, pos.x + shadow_->dx, baseline + shadow_->dy,
+                              shadow_->colour);
+        }
         canvas.DrawGlyphs(*f.face, text, pos.x, baseline, colour);
         const float thickness = std::max(1, f.face->PixelSize() / 14);
         auto line = [&](int y) {
@@ -373,6 +383,58 @@ class WebPage::Container final : public litehtml::document_container {
         TypeFace* face;
         unsigned decoration;
     };
+    struct Shadow {
+        int dx = 0;
+        int dy = 0;
+        Colour colour;
+    };
+
+    // The body's text-shadow, which litehtml reads but does not draw: "1px 1px black", a
+    // blur radius (not drawn) and the colour in any order. It is drawn under all of the
+    // page's text; an element's own text-shadow is not looked at.
+    std::optional<Shadow> ParseShadow(const litehtml::tchar_t* value) {
+        if (value == nullptr) {
+            return std::nullopt;
+        }
+        std::vector<std::string> tokens;
+        int depth = 0;
+        for (const char* c = value; *c != 0; ++c) {
+            if (*c == ' ' && depth == 0) {
+                tokens.emplace_back();
+                continue;
+            }
+            depth += *c == '(' ? 1 : *c == ')' ? -1 : 0;
+            if (tokens.empty()) {
+                tokens.emplace_back();
+            }
+            tokens.back().push_back(*c);
+        }
+        Shadow shadow{0, 0, Colour::Black()};
+        int lengths = 0;
+        for (const std::string& token : tokens) {
+            if (token.empty()) {
+                continue;
+            }
+            char* end = nullptr;
+            const double number = std::strtod(token.c_str(), &end);
+            if (end != token.c_str() && (*end == 0 || std::string_view(end) == "px")) {
+                lengths += 1;
+                if (lengths == 1) {
+                    shadow.dx = static_cast<int>(number);
+                } else if (lengths == 2) {
+                    shadow.dy = static_cast<int>(number);
+                }
+            } else if (litehtml::web_color::is_color(token.c_str())) {
+                shadow.colour = ToColour(litehtml::web_color::from_string(token.c_str(), this));
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (lengths < 2 || shadow.colour.IsClear()) {
+            return std::nullopt;
+        }
+        return shadow;
+    }
 
     static const Font& FontOf(litehtml::uint_ptr font) {
         return *reinterpret_cast<const Font*>(font);
@@ -410,6 +472,7 @@ class WebPage::Container final : public litehtml::document_container {
     std::vector<std::string> requests_;
     std::set<std::string> asked_;
     std::map<std::string, std::shared_ptr<const VideoFrame>> images_;
+    std::optional<Shadow> shadow_;
     // The canvas of the draw under way, for the clips litehtml asks for.
     PixelCanvas* current_ = nullptr;
     litehtml::document::ptr document_;
