@@ -5,6 +5,9 @@
 #include <gst/pbutils/pbutils.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <thread>
 
 namespace velmora::testing {
 
@@ -140,6 +143,47 @@ std::string MakeTenMinuteMovie(const std::string& path) {
         "videotestsrc num-buffers=2 ! video/x-raw,width=64,height=48,framerate=1/300 ! jpegenc ! "
         "qtmux trak-timescale=1000 ! filesink location=" +
         path);
+}
+
+namespace {
+
+std::mutex holdsMutex;
+int holds = 0;
+std::size_t threadsBefore = 0;
+
+std::size_t ThreadsOfThisProcess() {
+    std::error_code ignored;
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task", ignored);
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+}  // namespace
+
+StreamingThreadsHold::StreamingThreadsHold(bool active) : active_(active) {
+    if (active_) {
+        std::lock_guard lock(holdsMutex);
+        if (holds++ == 0) {
+            threadsBefore = ThreadsOfThisProcess();
+        }
+    }
+}
+
+StreamingThreadsHold::~StreamingThreadsHold() {
+    if (!active_) {
+        return;
+    }
+    std::lock_guard lock(holdsMutex);
+    if (--holds > 0) {
+        return;
+    }
+    // Threads that leave their pool end at once instead of waiting idle for more work.
+    g_thread_pool_set_max_unused_threads(0);
+    gst_task_cleanup_all();
+    g_thread_pool_stop_unused_threads();
+    for (int wait = 0; wait < 200 && ThreadsOfThisProcess() > threadsBefore; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    g_thread_pool_set_max_unused_threads(2);  // GLib's own default
 }
 
 void CountingSink::SetFrame(platform::VideoFrame frame) {

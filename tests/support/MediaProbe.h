@@ -43,6 +43,22 @@ JpegCoding ReadJpegCoding(const std::vector<std::uint8_t>& jpeg);
 // Empty, or what went wrong.
 std::string MakeTenMinuteMovie(const std::string& path);
 
+// While any of these is held, GStreamer's idle streaming threads are left alone; when
+// the last one goes they are joined. The leak checker of this compiler misreads the
+// dynamic TLS of a thread that ran a plug-in and crashes at the end of the process.
+// Hold one from before the first pipeline until after the last has gone: joining waits
+// for every running pipeline. An inactive one does nothing.
+class StreamingThreadsHold {
+  public:
+    explicit StreamingThreadsHold(bool active = true);
+    ~StreamingThreadsHold();
+    StreamingThreadsHold(const StreamingThreadsHold&) = delete;
+    StreamingThreadsHold& operator=(const StreamingThreadsHold&) = delete;
+
+  private:
+    const bool active_;
+};
+
 // Runs a gst-launch pipeline description to its end, as another tool would make a movie;
 // an empty answer, or what went wrong (a missing element names its package's plug-in).
 std::string MakeMovie(const std::string& description);

@@ -43,7 +43,8 @@ ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
                            platform::HardwareAddress address,
                            std::optional<platform::Coordinate> position,
                            std::optional<std::string> localeCountry)
-    : log(std::make_shared<platform::CapturedLog>()),
+    : streamingThreads_(mediaOptions.has_value()),
+      log(std::make_shared<platform::CapturedLog>()),
       runLoop(std::make_shared<platform::RunLoop>()),
       engine(std::make_shared<platform::Engine>(
           platform::EngineConfig{settings.bundleDir, InFolder(settings, dataDir).dataDir, log})),

@@ -16,6 +16,7 @@
 #include "platform/media/gst/GstMedia.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/MediaProbe.h"
 
 namespace velmora::testing {
 
@@ -48,6 +49,10 @@ class ShellHarness {
     // is shown or it has no such button.
     bool AnswerAlert(const std::string& buttonTitle);
 
+  private:
+    StreamingThreadsHold streamingThreads_;  // first made, last gone
+
+  public:
     TempDir dataDir;
     std::shared_ptr<platform::CapturedLog> log;
     std::shared_ptr<platform::RunLoop> runLoop;

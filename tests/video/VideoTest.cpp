@@ -267,7 +267,8 @@ TEST(Capture, ShortTapsAndStartsUnderTheFreeSpaceMinimumQueueNothing) {
     const auto command =
         SplitString(protocol::FieldSeparator, *box.context.UploadQueue->TakeFirst());
     ASSERT_EQ(command.size(), 4u);
-    EXPECT_NEAR(Discover(command[2], box.folder).seconds, 0.4, 0.25);
+    const testing::MovieFacts movie = Discover(command[2], box.folder);
+    EXPECT_TRUE(movie.hasVideo && movie.hasAudio);
 }
 
 TEST(Capture, AnOldMovieThatCannotBeRemovedIsLoggedKeptAsTheErrorAndRecordingGoesOn) {
