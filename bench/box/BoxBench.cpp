@@ -7,7 +7,7 @@
 #include "bench/engine/AllocationCounter.h"
 #include "box/ScreenStates.h"
 #include "platform/views/VideoView.h"
-#include "tests/box/RadioBox.h"
+#include "tests/support/RadioBox.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
 

@@ -15,7 +15,7 @@
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
 #include "server/protocol/RequestBody.h"
-#include "tests/server/RawConnection.h"
+#include "tests/support/RawConnection.h"
 #include "tools/devserver/DevServer.h"
 
 namespace velmora {

@@ -10,7 +10,7 @@
 #include "box/ButtonDispatcher.h"
 #include "community/map/UsersMap.h"
 #include "platform/views/MapView.h"
-#include "tests/box/RadioBox.h"
+#include "tests/support/RadioBox.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
 #include "ui/Lookup.h"

@@ -5,7 +5,7 @@
 
 #include "box/Lcd.h"
 #include "platform/views/AlertView.h"
-#include "tests/box/RadioBox.h"
+#include "tests/support/RadioBox.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
 #include "ui/Lookup.h"

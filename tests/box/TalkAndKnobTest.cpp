@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "box/LastTalker.h"
-#include "tests/box/RadioBox.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/RadioBox.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
 #include "ui/Lookup.h"

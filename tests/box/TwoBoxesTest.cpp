@@ -6,7 +6,7 @@
 
 #include "platform/views/VideoView.h"
 #include "server/protocol/Commands.h"
-#include "tests/box/RadioBox.h"
+#include "tests/support/RadioBox.h"
 #include "tests/support/StandInServer.h"
 #include "video/Capture.h"
 

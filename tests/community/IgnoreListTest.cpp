@@ -12,11 +12,11 @@
 #include "platform/views/TableView.h"
 #include "server/protocol/Commands.h"
 #include "tests/community/StandInServer.h"
-#include "tests/server/TestBox.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/ShellHarness.h"
+#include "tests/support/TestBox.h"
 
 namespace velmora {
 namespace {

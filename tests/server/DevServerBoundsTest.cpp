@@ -17,8 +17,8 @@
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
 #include "server/protocol/RequestBody.h"
-#include "tests/server/RawConnection.h"
-#include "tests/server/TestBox.h"
+#include "tests/support/RawConnection.h"
+#include "tests/support/TestBox.h"
 #include "tools/devserver/DevServer.h"
 
 namespace velmora {

@@ -9,7 +9,7 @@
 
 #include "server/codec/TextCodec.h"
 #include "tests/server/LoopbackPeer.h"
-#include "tests/server/TestBox.h"
+#include "tests/support/TestBox.h"
 #include "tools/devserver/DevServer.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "tests/server/RawConnection.h"
+#include "tests/support/RawConnection.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

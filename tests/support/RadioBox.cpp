@@ -1,4 +1,4 @@
-#include "tests/box/RadioBox.h"
+#include "tests/support/RadioBox.h"
 
 #include <gtest/gtest.h>
 
