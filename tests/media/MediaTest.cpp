@@ -254,6 +254,19 @@ class Signals {
     std::string seen_;
 };
 
+// A player of one file, its pictures counted and its signals kept.
+struct Watched {
+    Watched(MediaSystem& media, const std::string& path, double longestPlayback = 0)
+        : player(media.CreatePlayer(path)) {
+        player->SetVideoSink(view);
+        player->SetCallbacks(signals.Callbacks());
+        player->SetLongestPlayback(longestPlayback);
+    }
+    std::shared_ptr<CountingSink> view = std::make_shared<CountingSink>();
+    Signals signals;
+    std::unique_ptr<MoviePlayer> player;  // last: it goes before what it tells
+};
+
 TEST_F(Media, PlayerShowsTheMovieAndSignalsItsEndOrFailure) {
     auto media = System();
     {
@@ -274,14 +287,10 @@ TEST_F(Media, PlayerShowsTheMovieAndSignalsItsEndOrFailure) {
          {Case{"movie.mov", "end", true}, Case{"garbage.mov", "failure", false},
           Case{"empty.mov", "failure", false}, Case{"missing.mov", "failure", false}}) {
         SCOPED_TRACE(test.file);
-        auto player = media->CreatePlayer(Path(test.file));
-        auto view = std::make_shared<CountingSink>();
-        Signals signals;
-        player->SetVideoSink(view);
-        player->SetCallbacks(signals.Callbacks());
-        player->Play();
-        EXPECT_EQ(signals.Wait(10s), test.signal);
-        EXPECT_EQ(view->Count() > 0, test.pictures);
+        Watched watched(*media, Path(test.file));
+        watched.player->Play();
+        EXPECT_EQ(watched.signals.Wait(10s), test.signal);
+        EXPECT_EQ(watched.view->Count() > 0, test.pictures);
     }
 }
 
@@ -307,14 +316,10 @@ TEST_F(Media, MoviesAsPhonesRecordThemPlayToTheEndWithPictureAndSound) {
                                      " name=m ! filesink location=" + Path(test.file) + sound),
                   "");
         sounds = 0;
-        auto player = media->CreatePlayer(Path(test.file));
-        auto view = std::make_shared<CountingSink>();
-        Signals signals;
-        player->SetVideoSink(view);
-        player->SetCallbacks(signals.Callbacks());
-        player->Play();
-        EXPECT_EQ(signals.Wait(10s), "end");
-        EXPECT_GE(view->Count(), 10);
+        Watched watched(*media, Path(test.file));
+        watched.player->Play();
+        EXPECT_EQ(watched.signals.Wait(10s), "end");
+        EXPECT_GE(watched.view->Count(), 10);
         EXPECT_GT(sounds, 0) << "played without sound";
     }
 }
@@ -329,32 +334,25 @@ TEST_F(Media, PlayerOfAMovieThatNeverGetsReadyFails) {
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     const int writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
-    auto player = media->CreatePlayer(path);
-    Signals signals;
-    player->SetCallbacks(signals.Callbacks());
-    player->Play();
-    EXPECT_EQ(signals.Wait(5s), "failure");
+    Watched watched(*media, path);
+    watched.player->Play();
+    EXPECT_EQ(watched.signals.Wait(5s), "failure");
     close(writer);  // the reader sees the end and lets the player stop
-    player.reset();
+    watched.player.reset();
 }
 
 TEST_F(Media, PlaybackThatOutlastsItsBoundIsToldEndedAtTheBound) {
     ASSERT_EQ(testing::MakeTenMinuteMovie(Path("long.mov")), "");
     ASSERT_GT(testing::DiscoverMovie(Path("long.mov")).seconds, 500);
     auto media = System();
-    auto player = media->CreatePlayer(Path("long.mov"));
-    auto view = std::make_shared<CountingSink>();
-    Signals signals;
-    player->SetVideoSink(view);
-    player->SetCallbacks(signals.Callbacks());
-    player->SetLongestPlayback(1);
+    Watched watched(*media, Path("long.mov"), 1);
     const auto begun = std::chrono::steady_clock::now();
-    player->Play();
-    EXPECT_EQ(signals.Wait(5s), "end");
+    watched.player->Play();
+    EXPECT_EQ(watched.signals.Wait(5s), "end");
     const auto took = std::chrono::steady_clock::now() - begun;
     EXPECT_GE(took, 900ms);
     EXPECT_LT(took, 3s);
-    EXPECT_LE(view->Count(), 1) << "the picture five minutes in was shown";
+    EXPECT_LE(watched.view->Count(), 1) << "the picture five minutes in was shown";
 }
 
 TEST_F(Media, PlayerDestroyedWhilePlayingTellsNothing) {
