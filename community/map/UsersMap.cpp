@@ -11,6 +11,7 @@
 #include "platform/engine/Pictures.h"
 #include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"
+#include "platform/types/ScreenClass.h"
 
 namespace velmora {
 namespace {
@@ -20,10 +21,8 @@ constexpr float kBorderWidth = 4;
 constexpr std::size_t kPictureLimit = 16 << 20;
 
 platform::Rect MapFrame(int screenLong) {
-    if (screenLong == 568 || screenLong == 480) {
-        return {32, 175, 165, 125};
-    }
-    return {61, 350, 330, 220};
+    constexpr platform::Rect phone{32, 175, 165, 125};
+    return platform::ByScreenClass<platform::Rect>(screenLong, phone, phone, {61, 350, 330, 220});
 }
 
 std::string Utf8Member(std::span<const JsonValuePtr> members, std::size_t index) {
