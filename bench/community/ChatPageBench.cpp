@@ -80,11 +80,29 @@ struct ChatScreen {
 };
 
 // A new page of 50 lines: parsed, laid out and drawn, as when the chat is reloaded.
-void BM_ChatPageOf50LinesLaidOutAndDrawn(benchmark::State& state) {
+void BM_ChatPageOf50LinesLoadedLaidOutAndDrawn(benchmark::State& state) {
     ChatScreen screen(static_cast<int>(state.range(0)));
     const std::string page = screen.head + FiftyLines();
     for (auto _ : state) {
         screen.panel->LoadHtml(page);
+        screen.Frame();
+    }
+}
+BENCHMARK(BM_ChatPageOf50LinesLoadedLaidOutAndDrawn)
+    ->Arg(568)
+    ->Arg(1024)
+    ->Unit(benchmark::kMicrosecond);
+
+// The loaded page laid out again and drawn: the panel a point narrower or wider each time.
+void BM_ChatPageOf50LinesLaidOutAndDrawn(benchmark::State& state) {
+    ChatScreen screen(static_cast<int>(state.range(0)));
+    screen.panel->LoadHtml(screen.head + FiftyLines());
+    screen.Frame();
+    const float width = screen.panel->frame.width;
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        screen.panel->frame.width = narrow ? width - 1 : width;
         screen.Frame();
     }
 }

@@ -34,11 +34,12 @@ int Coverage(const Rect& r, float radius, float cx, float cy) {
 
 }  // namespace
 
-PixelCanvas::PixelCanvas(int width, int height, TypeFaces& faces)
-    : width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      faces_(faces),
-      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {
+PixelCanvas::PixelCanvas(VideoFrame& picture, int width, int height, TypeFaces& faces)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), faces_(faces) {
+    picture.width = width_;
+    picture.height = height_;
+    picture.rgba.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    pixels_ = picture.rgba.data();
     clips_.push_back({0, 0, width_, height_});
 }
 
@@ -69,12 +70,21 @@ void PixelCanvas::Blend(int x, int y, Colour colour, int coverage) {
     if (alpha == 0) {
         return;
     }
-    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    const int keep = 255 - alpha;
-    p[0] = static_cast<std::uint8_t>(Div255(colour.r * alpha + p[0] * keep));
-    p[1] = static_cast<std::uint8_t>(Div255(colour.g * alpha + p[1] * keep));
-    p[2] = static_cast<std::uint8_t>(Div255(colour.b * alpha + p[2] * keep));
-    p[3] = static_cast<std::uint8_t>(alpha + Div255(p[3] * keep));
+    std::uint8_t* p = pixels_ + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    if (alpha == 255 || p[3] == 0) {
+        p[0] = colour.r;
+        p[1] = colour.g;
+        p[2] = colour.b;
+        p[3] = static_cast<std::uint8_t>(alpha);
+        return;
+    }
+    // What shows of the pixel below, and the two together.
+    const int below = Div255(p[3] * (255 - alpha));
+    const int total = alpha + below;
+    p[0] = static_cast<std::uint8_t>((colour.r * alpha + p[0] * below + total / 2) / total);
+    p[1] = static_cast<std::uint8_t>((colour.g * alpha + p[1] * below + total / 2) / total);
+    p[2] = static_cast<std::uint8_t>((colour.b * alpha + p[2] * below + total / 2) / total);
+    p[3] = static_cast<std::uint8_t>(total);
 }
 
 void PixelCanvas::FillRect(Rect rect, Colour colour, float cornerRadius) {
@@ -245,10 +255,8 @@ void PixelCanvas::CutCorners(float radius) {
     auto cut = [&](int x, int y) {
         const int coverage =
             Coverage(whole, radius, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-        for (int channel = 0; channel < 4; ++channel) {
-            p[channel] = static_cast<std::uint8_t>(Div255(p[channel] * coverage));
-        }
+        std::uint8_t* p = pixels_ + (static_cast<std::size_t>(y) * width_ + x) * 4;
+        p[3] = static_cast<std::uint8_t>(Div255(p[3] * coverage));
     };
     // Only the four corner squares can lie outside the outline.
     for (int y = 0; y < height_; ++y) {
@@ -262,24 +270,6 @@ void PixelCanvas::CutCorners(float radius) {
             cut(x, y);
         }
     }
-}
-
-std::shared_ptr<const VideoFrame> PixelCanvas::TakePicture() {
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-        const int alpha = pixels_[i + 3];
-        if (alpha != 0 && alpha != 255) {
-            for (std::size_t channel = 0; channel < 3; ++channel) {
-                pixels_[i + channel] =
-                    static_cast<std::uint8_t>(std::min(255, pixels_[i + channel] * 255 / alpha));
-            }
-        }
-    }
-    auto picture = std::make_shared<VideoFrame>();
-    picture->width = width_;
-    picture->height = height_;
-    picture->rgba = std::move(pixels_);
-    pixels_.clear();
-    return picture;
 }
 
 }  // namespace velmora::platform

@@ -9,12 +9,13 @@
 
 namespace velmora::platform {
 
-// A canvas on a picture in memory, one unit a pixel, starting clear: what a web page is
+// A canvas on a picture in memory (straight alpha), one unit a pixel: what a web page is
 // drawn on before the view shows it. Everything drawn is clipped to the innermost clip
 // pushed. Main thread only.
 class PixelCanvas final : public Canvas {
   public:
-    PixelCanvas(int width, int height, TypeFaces& faces);
+    // Makes the picture that size and clear, and draws on it while the canvas lives.
+    PixelCanvas(VideoFrame& picture, int width, int height, TypeFaces& faces);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -23,8 +24,6 @@ class PixelCanvas final : public Canvas {
     void DrawGlyphs(TypeFace& face, std::string_view utf8, int x, int baseline, Colour colour);
     // Makes clear what lies outside the picture's outline with these rounded corners.
     void CutCorners(float radius);
-    // The picture with straight alpha; the canvas is empty afterwards.
-    std::shared_ptr<const VideoFrame> TakePicture();
 
     void FillRect(Rect rect, Colour colour, float cornerRadius) override;
     void StrokeRect(Rect rect, Colour colour, float lineWidth, float cornerRadius) override;
@@ -47,7 +46,7 @@ class PixelCanvas final : public Canvas {
     };
 
     Bounds Clipped(Rect rect) const;
-    // Source-over with straight-alpha colour at coverage 0..255 onto premultiplied pixels.
+    // Source-over of the colour at coverage 0..255.
     void Blend(int x, int y, Colour colour, int coverage);
     void FillRounded(Rect rect, Colour colour, float radius, Rect hole, float holeRadius);
     // Stretched over rect, sampled at the nearest pixel.
@@ -56,7 +55,7 @@ class PixelCanvas final : public Canvas {
     int width_;
     int height_;
     TypeFaces& faces_;
-    std::vector<std::uint8_t> pixels_;  // premultiplied RGBA
+    std::uint8_t* pixels_;  // the picture's RGBA rows
     std::vector<Bounds> clips_;
 };
 

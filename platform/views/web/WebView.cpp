@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
@@ -224,10 +225,14 @@ void WebView::Draw(Canvas& canvas, Rect rect) const {
         const int width = PixelWidth();
         const int height = PixelHeight();
         if (stale_ || !picture_ || picture_->width != width || picture_->height != height) {
-            PixelCanvas pixels(width, height, services_.engine->Faces());
+            std::shared_ptr<VideoFrame> target = std::move(spare_);
+            if (!target || target.use_count() != 1) {
+                target = std::make_shared<VideoFrame>();
+            }
+            PixelCanvas pixels(*target, width, height, services_.engine->Faces());
             page_->Draw(pixels, scroll_);
             pixels.CutCorners(cornerRadius * services_.pixelsPerPoint);
-            picture_ = pixels.TakePicture();
+            spare_ = std::exchange(picture_, std::move(target));
             stale_ = false;
         }
         canvas.DrawVideoFrame(rect, this, picture_);

@@ -84,7 +84,10 @@ class WebView final : public View {
     mutable int laidOutWidth_ = -1;
     mutable int laidOutHeight_ = -1;
     mutable bool stale_ = true;
-    mutable std::shared_ptr<const VideoFrame> picture_;
+    // The page as last drawn, and the picture drawn before it, reused once no painter
+    // holds it any more.
+    mutable std::shared_ptr<VideoFrame> picture_;
+    mutable std::shared_ptr<VideoFrame> spare_;
 };
 
 }  // namespace velmora::platform
