@@ -75,7 +75,8 @@ UntitledViewController::UntitledViewController(AppContext& context, platform::Vi
                 [this](platform::WebView& webView) { webViewDidFinishLoad(webView); },
             }),
       eula_(context, views, webServices_,
-            [this](platform::WebView& webView) { webViewDidFinishLoad(webView); }) {}
+            [this](platform::WebView& webView) { webViewDidFinishLoad(webView); }),
+      socialSharing_(context, *context.platform.social) {}
 
 UntitledViewController::~UntitledViewController() {
     setInactive();
@@ -277,7 +278,9 @@ void UntitledViewController::ChiudiMappa() {
     usersMap_.ChiudiMappa();
 }
 
-void UntitledViewController::FBLogin() {}
+void UntitledViewController::FBLogin() {
+    socialSharing_.FBLogin();
+}
 
 void UntitledViewController::StartCaptureSession() {
     capture_.StartCaptureSession();

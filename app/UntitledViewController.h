@@ -11,6 +11,7 @@
 #include "community/ignore/IgnoreTable.h"
 #include "community/location/LocationReport.h"
 #include "community/map/UsersMap.h"
+#include "community/social/SocialSharing.h"
 #include "core/ServiceController.h"
 #include "server/polling/PollingThread.h"
 #include "server/polling/ReplyDispatcher.h"
@@ -153,6 +154,7 @@ class UntitledViewController final : public ServiceController,
     platform::WebServices webServices_;
     ChatPanel chat_;
     EulaPage eula_;
+    SocialSharing socialSharing_;
 };
 
 }  // namespace velmora

@@ -26,6 +26,7 @@
 #include "platform/sdl/SdlEventSource.h"
 #include "platform/sdl/SdlViewsPainter.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/social/graph/GraphSocialClient.h"
 
 namespace velmora {
 namespace {
@@ -47,6 +48,18 @@ std::shared_ptr<platform::LocationService> LocationFor(const std::string& positi
 AppObjectCalls AppObjectFor(AppContext& context) {
     return {[&context] { AppBegin(context); }, [&context] { AppLoop(context); },
             [&context] { AppEnd(context); }};
+}
+
+platform::GraphSocialSettings SocialSettingsFrom(const Settings& settings) {
+    platform::GraphSocialSettings social;
+    social.appId = settings.socialAppId;
+    social.dialogBase = settings.socialDialogBase;
+    social.graphBase = settings.socialGraphBase;
+    social.token = settings.socialToken;
+    social.limits.connectTimeoutMs = settings.serverConnectTimeoutMs;
+    social.limits.totalTimeoutMs = settings.serverWorkerTimeoutMs;
+    social.limits.stallSeconds = settings.serverStallSeconds;
+    return social;
 }
 
 int Run(const Settings& settings, platform::TerminationSignals& signals) {
@@ -73,15 +86,17 @@ int Run(const Settings& settings, platform::TerminationSignals& signals) {
         platform::EngineConfig{settings.bundleDir, settings.dataDir, log, renderer, audio});
     auto device = std::make_shared<platform::LinuxDevice>(
         settings.interfaceName, settings.deviceModel, settings.screenClass);
-    AppContext context(
-        settings,
-        Platform{log, runLoop, device, engine, std::make_shared<platform::CurlHttpClient>(),
-                 platform::CreateGstMediaSystem(
-                     platform::MediaOptionsFromSettings(settings.camera, settings.microphone,
-                                                        settings.soundOutput),
-                     log),
-                 std::make_shared<platform::ProgramOpener>(settings.opener, log),
-                 LocationFor(settings.position, runLoop, log)});
+    auto http = std::make_shared<platform::CurlHttpClient>();
+    auto opener = std::make_shared<platform::ProgramOpener>(settings.opener, log);
+    AppContext context(settings,
+                       Platform{log, runLoop, device, engine, http,
+                                platform::CreateGstMediaSystem(
+                                    platform::MediaOptionsFromSettings(
+                                        settings.camera, settings.microphone, settings.soundOutput),
+                                    log),
+                                opener, LocationFor(settings.position, runLoop, log),
+                                std::make_shared<platform::GraphSocialClient>(
+                                    SocialSettingsFrom(settings), http, opener, runLoop, log)});
     // Without a window the box neither plays nor records through the machine's devices.
     std::unique_ptr<platform::AudioSession> audioSession;
     if (window) {

@@ -12,7 +12,7 @@ void RequireEveryService(const Platform& platform) {
         {"log", platform.log != nullptr},          {"run loop", platform.runLoop != nullptr},
         {"device", platform.device != nullptr},    {"engine", platform.engine != nullptr},
         {"HTTP client", platform.http != nullptr}, {"media system", platform.media != nullptr},
-        {"opener", platform.opener != nullptr},
+        {"opener", platform.opener != nullptr},    {"social client", platform.social != nullptr},
     };
     for (const auto& [name, present] : services) {
         if (!present) {

@@ -25,6 +25,7 @@ class Log;
 class MediaSystem;
 class Opener;
 class RunLoop;
+class SocialClient;
 }  // namespace platform
 
 class ServiceController;
@@ -44,6 +45,7 @@ struct Platform {
     std::shared_ptr<platform::Opener> opener = nullptr;
     // None reports no position, as a refused permission.
     std::shared_ptr<platform::LocationService> location = nullptr;
+    std::shared_ptr<platform::SocialClient> social = nullptr;
 };
 
 struct AppContext;

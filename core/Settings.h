@@ -21,6 +21,8 @@ struct Settings {
     std::string opener = "xdg-open";  // opens a web page; started without a shell
     std::string storeLink = "http://127.0.0.1:8080/store";
     std::string socialAppId;
+    std::string socialDialogBase = "https://www.facebook.com";
+    std::string socialGraphBase = "https://graph.facebook.com";
     std::string socialToken;
     std::string interfaceName = "en0";
     std::string deviceModel = "Linux Desktop";

@@ -5,65 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "community/ignore/IgnoreList.h"
 #include "core/SplitString.h"
+#include "fuzz/FuzzFiles.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "tests/support/TestServices.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Check(bool holds) {
-    if (!holds) {
-        std::abort();
-    }
-}
-
-// A folder for the whole run, removed at exit; in memory where the machine has it, since
-// every write waits for the disk.
-class RunFolder {
-  public:
-    RunFolder() {
-        const std::filesystem::path memory = "/dev/shm";
-        std::error_code error;
-        const std::filesystem::path parent = std::filesystem::is_directory(memory, error)
-                                                 ? memory
-                                                 : std::filesystem::temp_directory_path();
-        std::string pattern = (parent / "velmora-fuzz-XXXXXX").string();
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
-Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    Check(out.good());
-}
+using namespace velmora::fuzz;
 
 void AppendCount(Bytes& bytes, std::uint32_t count) {
     for (int i = 0; i < 4; ++i) {
@@ -105,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(dataDir);
     const std::string path = dataDir + "/" + std::string(velmora::kIgnoreListFileName);
     const Bytes bytes(data, data + size);
-    WriteAll(path, bytes);
+    WriteAll(path, bytes.data(), bytes.size());
 
     auto log = std::make_shared<velmora::platform::CapturedLog>();
     velmora::testing::TestServices services{

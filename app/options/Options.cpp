@@ -95,6 +95,13 @@ const std::array kRows{
     OptionRow{"social-app-id", Kind::Value, "ID", "the social network's application id",
               [](Settings& s, std::string_view v) { return TakeNonEmpty(s.socialAppId, v); },
               [](const Settings& s) { return s.socialAppId; }},
+    OptionRow{"social-dialog", Kind::Value, "URL",
+              "scheme and host of the social network's sign-in dialog",
+              [](Settings& s, std::string_view v) { return TakeUrl(s.socialDialogBase, v); },
+              [](const Settings& s) { return s.socialDialogBase; }},
+    OptionRow{"social-graph", Kind::Value, "URL", "scheme and host of the social network's Graph",
+              [](Settings& s, std::string_view v) { return TakeUrl(s.socialGraphBase, v); },
+              [](const Settings& s) { return s.socialGraphBase; }},
     OptionRow{"social-token", Kind::Value, "TOKEN",
               "the social network's access token; prefer the environment variable, which "
               "other users cannot see",

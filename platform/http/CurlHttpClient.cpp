@@ -71,7 +71,7 @@ HttpReply CurlHttpClient::Post(const HttpPost& request) {
 }
 
 HttpReply CurlHttpClient::Get(const HttpGet& request) {
-    return Exchange(request.url, {}, nullptr, request.limits);
+    return Exchange(request.url, request.headers, nullptr, request.limits);
 }
 
 HttpReply CurlHttpClient::Exchange(const std::string& url,

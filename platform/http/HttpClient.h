@@ -27,6 +27,7 @@ struct HttpPost {
 struct HttpGet {
     std::string url;
     HttpLimits limits;
+    std::vector<std::string> headers = {};  // each "Name: value", sent as given
 };
 
 struct HttpReply {

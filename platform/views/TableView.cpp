@@ -363,6 +363,11 @@ bool TableView::KeyPressed(ViewTree&, EditKey key) {
     return true;
 }
 
+bool TableView::Wheel(float notches) {
+    SetContentOffset(offset_ - notches * kWheelStep);
+    return true;
+}
+
 void TableView::DrawCell(Canvas& canvas, const TableViewCell& cell, Rect row, RowLook look) const {
     const bool first = look.first;
     const bool last = look.last;

@@ -81,18 +81,19 @@ class TableViewDelegate {
 };
 
 // A scrolling list of rows in sections. Grouped: each section a white rounded group on a
-// grey ground. A tap selects a row (highlighted); a vertical drag scrolls; a drag to the
-// left on a row that can be deleted shows a red "Delete" button, which commits the
-// delete; the Delete key does the same for the selected row. Deleted rows fade out while
-// the rows below close the gap. Row counts and heights are asked for once and kept until
-// ReloadData or a deletion; cells are asked for every time a row is drawn.
-// The data source and delegate are not owned and must outlive the table's use, or be
-// set to nullptr first. Main thread only.
+// grey ground. A tap selects a row (highlighted); a vertical drag or the wheel scrolls; a
+// drag to the left on a row that can be deleted shows a red "Delete" button, which
+// commits the delete; the Delete key does the same for the selected row. Deleted rows
+// fade out while the rows below close the gap. Row counts and heights are asked for once
+// and kept until ReloadData or a deletion; cells are asked for every time a row is drawn.
+// The data source and delegate are not owned and must outlive the table's use, or be set
+// to nullptr first. Main thread only.
 class TableView final : public View {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds kFadeDuration{300};
     static constexpr float kDeleteButtonWidth = 64;
+    static constexpr float kWheelStep = 40;
 
     TableView(Rect frame, TableViewStyle style);
 
@@ -137,6 +138,8 @@ class TableView final : public View {
     void TouchMoved(ViewTree& tree, Point p) override;
     void TouchEnded(ViewTree& tree, Point p, bool inside) override;
     bool KeyPressed(ViewTree& tree, EditKey key) override;
+    // Scrolls by kWheelStep points a notch.
+    bool Wheel(float notches) override;
     void Draw(Canvas& canvas, Rect rect) const override;
 
   private:

@@ -19,7 +19,7 @@ struct Floor {
 constexpr int kImplementations = 2;
 constexpr int kLowestSubsystem = 3;
 constexpr int kHighestSubsystem = 6;
-constexpr std::array<Floor, 17> kFloors{{
+constexpr std::array<Floor, 18> kFloors{{
     {"core", 0},
     {"platform/types", 0},
     {"platform/log", 0},
@@ -29,6 +29,7 @@ constexpr std::array<Floor, 17> kFloors{{
     {"platform/media/gst", kImplementations},
     {"platform/device/linux", kImplementations},
     {"platform/location/geoclue", kImplementations},
+    {"platform/social/graph", kImplementations},
     {"ui", 3},
     {"server", 4},
     {"video", 5},

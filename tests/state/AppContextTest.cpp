@@ -108,6 +108,7 @@ TEST(AppContextDeathTest, AContextWithoutOneOfItsServicesIsNeverBuilt) {
         {"HTTP client", [](Platform& p) { p.http.reset(); }},
         {"media system", [](Platform& p) { p.media.reset(); }},
         {"opener", [](Platform& p) { p.opener.reset(); }},
+        {"social client", [](Platform& p) { p.social.reset(); }},
     };
     for (const auto& [name, remove] : missing) {
         testing::TestServices services;

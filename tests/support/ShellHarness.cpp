@@ -5,6 +5,7 @@
 #include "platform/http/CurlHttpClient.h"
 #include "platform/media/NullMedia.h"
 #include "platform/media/gst/GstMedia.h"
+#include "platform/social/Social.h"
 #include "platform/types/ScreenGeometry.h"
 
 namespace velmora::testing {
@@ -50,11 +51,12 @@ ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
           platform::EngineConfig{settings.bundleDir, InFolder(settings, dataDir).dataDir, log})),
       media(mediaOptions ? platform::CreateGstMediaSystem(*mediaOptions, log)
                          : platform::CreateNullMediaSystem()),
-      context(InFolder(settings, dataDir),
-              Platform{log, runLoop, DeviceFor(settings, address, std::move(localeCountry)), engine,
-                       std::make_shared<platform::CurlHttpClient>(), media,
-                       std::make_shared<platform::ProgramOpener>(settings.opener, log),
-                       LocationAt(position, runLoop)}),
+      context(
+          InFolder(settings, dataDir),
+          Platform{log, runLoop, DeviceFor(settings, address, std::move(localeCountry)), engine,
+                   std::make_shared<platform::CurlHttpClient>(), media,
+                   std::make_shared<platform::ProgramOpener>(settings.opener, log),
+                   LocationAt(position, runLoop), std::make_shared<platform::NullSocialClient>()}),
       shell(context, audioSession, std::move(appObject)) {}
 
 ShellHarness::~ShellHarness() {

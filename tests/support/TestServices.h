@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/media/NullMedia.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/social/Social.h"
 #include "tests/support/TempDir.h"
 
 namespace velmora::testing {
@@ -17,8 +18,8 @@ namespace velmora::testing {
 // A context's services for a test: the ones it gives, and in place of each one it leaves
 // out the quietest stand-in: a log that keeps nothing, a run loop whose main thread is
 // the calling one, a desktop device without a hardware address, an engine with the null
-// renderer over an empty folder of its own, and the null HTTP client, media system and
-// opener.
+// renderer over an empty folder of its own, and the null HTTP client, media system,
+// opener and social client.
 struct TestServices {
     explicit TestServices(Platform given = {}) : platform(std::move(given)) {
         if (!platform.log) {
@@ -44,6 +45,9 @@ struct TestServices {
         }
         if (!platform.opener) {
             platform.opener = std::make_shared<platform::NullOpener>();
+        }
+        if (!platform.social) {
+            platform.social = std::make_shared<platform::NullSocialClient>();
         }
     }
 

@@ -112,6 +112,8 @@ TEST_F(TableTest, RowsStandInTheirGroupAtTheHeightsTheDelegateGivesAndScrollWith
     EXPECT_TRUE(Paint().ShowsText("Ivo"));
     Drag({300, 100}, {300, 310});
     EXPECT_EQ(table->ContentOffset(), 0);
+    tree.Wheel({300, 200}, -1);
+    EXPECT_EQ(table->ContentOffset(), TableView::kWheelStep) << "the wheel turned towards the user";
 }
 
 TEST_F(TableTest, ATapSelectsTheRowAndTellsTheDelegate) {

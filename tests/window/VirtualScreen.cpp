@@ -256,6 +256,29 @@ std::optional<unsigned long> VirtualScreen::PixelAt(WindowId window, int x, int 
     return pixel;
 }
 
+bool VirtualScreen::Drag(WindowId window, std::pair<int, int> from, std::pair<int, int> to) {
+    const std::string id = std::to_string(window);
+    std::vector<std::string> argv{"xdotool",
+                                  "mousemove",
+                                  "--sync",
+                                  "--window",
+                                  id,
+                                  std::to_string(from.first),
+                                  std::to_string(from.second),
+                                  "mousedown",
+                                  "1"};
+    constexpr int kSteps = 4;
+    for (int step = 1; step <= kSteps; ++step) {
+        argv.insert(argv.end(),
+                    {"mousemove", "--window", id,
+                     std::to_string(from.first + (to.first - from.first) * step / kSteps),
+                     std::to_string(from.second + (to.second - from.second) * step / kSteps)});
+    }
+    argv.insert(argv.end(), {"mouseup", "1"});
+    auto dragger = Spawn(argv, {"DISPLAY=" + name_});
+    return dragger && WaitExit(*dragger, 10s) == 0;
+}
+
 bool VirtualScreen::Click(WindowId window, int x, int y) {
     auto clicker = Spawn({"xdotool", "mousemove", "--sync", "--window", std::to_string(window),
                           std::to_string(x), std::to_string(y), "click", "1"},

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::testing {
@@ -58,6 +59,8 @@ class VirtualScreen {
     std::optional<unsigned long> PixelAt(WindowId window, int x, int y);
     // A left click at a point of the window, as a person makes it (with xdotool).
     bool Click(WindowId window, int x, int y);
+    // The left button pressed at from, moved in steps to to, released there.
+    bool Drag(WindowId window, std::pair<int, int> from, std::pair<int, int> to);
 
   private:
     std::optional<pid_t> pid_;

@@ -12,8 +12,10 @@
 
 #include "platform/runloop/TerminationSignals.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/SettingsFileBytes.h"
 #include "tests/support/ThreadNames.h"
 #include "tests/window/VirtualScreen.h"
+#include "tools/devserver/DevServer.h"
 
 namespace velmora::testing {
 namespace {
@@ -76,14 +78,16 @@ class WindowedBox : public ::testing::Test {
     pid_t StartBox(const std::string& screenClass) { return StartBox(screenClass, dataDir); }
 
     // A box with its own data folder; every box writes its output to the fixture's log.
-    pid_t StartBox(const std::string& screenClass, const TempDir& boxDataDir) {
+    // Without a server of the test's, the box's server does not answer.
+    pid_t StartBox(const std::string& screenClass, const TempDir& boxDataDir,
+                   const std::string& server = "http://127.0.0.1:9/none") {
         int output =
             open((dataDir / "box.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         std::vector<std::string> environment = kLeakCheck;
         environment.insert(environment.end(),
                            {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy"});
         auto pid = Spawn({VELMORA_PROGRAM, "--screen", screenClass, "--data-dir",
-                          boxDataDir.Path().string(), "--server", "http://127.0.0.1:9/none"},
+                          boxDataDir.Path().string(), "--server", server},
                          environment, output);
         close(output);
         EXPECT_TRUE(pid.has_value());
@@ -208,6 +212,91 @@ TEST_F(WindowedBox, BoxesSideBySideRunTheirFramesWhicheverHasTheFocusAndAMinimis
         }
         EXPECT_EQ(exit, 0) << BoxOutput();
     }
+}
+
+// Polls until the condition holds or the time is up.
+template <typename Condition>
+void WaitUntil(Condition holds, std::chrono::milliseconds limit) {
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         !holds() && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// Red enough for the table's bar and the Delete button, which nothing else there is.
+bool IsRed(std::optional<unsigned long> rgb) {
+    if (!rgb) {
+        return false;
+    }
+    const unsigned long r = *rgb >> 16;
+    const unsigned long g = (*rgb >> 8) & 0xff;
+    const unsigned long b = *rgb & 0xff;
+    return r > 120 && g < 60 && b < 60;
+}
+
+std::vector<std::uint8_t> IgnoreListBytes(const std::vector<std::string>& records) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(records.size()), 0, 0, 0};
+    for (const std::string& record : records) {
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+TEST_F(WindowedBox, DraggingAnIgnoredUserLeftAndClickingDeleteTakesHimOffTheList) {
+    devserver::DevServerOptions options;
+    options.port = 0;
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.Start());
+    const std::string anna = "aaaa|--|Anna|--|05-04-2013 07:08";
+    const std::string bruno = "bbbb|--|Bruno|--|06-04-2013 08:09";
+    WriteBytes(dataDir / "velmora.hlv", SettingsFileBytes(1, 0, "Noname", 1));
+    WriteBytes(dataDir / "vlm_ign.hlv", IgnoreListBytes({anna, bruno}));
+    struct stat seeded {};
+    ASSERT_EQ(stat((dataDir / "vlm_ign.hlv").c_str(), &seeded), 0);
+    pid_t box = StartBox("1024", dataDir, server.ServerUrl());
+    auto window = screen.FindWindow("Velmora", 15s, box);
+    ASSERT_TRUE(window.has_value()) << BoxOutput();
+    screen.Focus(*window);
+
+    // The box reads the list and sends it, writing the file anew, once the server answers.
+    auto rewritten = [&] {
+        struct stat now {};
+        return stat((dataDir / "vlm_ign.hlv").c_str(), &now) == 0 && now.st_ino != seeded.st_ino;
+    };
+    WaitUntil(rewritten, 20s);
+    ASSERT_TRUE(rewritten()) << "the box never sent its ignore list" << BoxOutput();
+
+    // "IGNORE LIST" at the top of the rack, until the table's red bar is up where the
+    // rack's top edge is dark.
+    auto barShown = [&] { return IsRed(screen.PixelAt(*window, 700, 8)); };
+    for (auto end = std::chrono::steady_clock::now() + 15s;
+         !barShown() && std::chrono::steady_clock::now() < end;) {
+        ASSERT_TRUE(screen.Click(*window, 224, 12));
+        WaitUntil(barShown, 2s);
+    }
+    ASSERT_TRUE(barShown()) << "no table came up" << BoxOutput();
+
+    // Anna's row is the first, 60 points high under the 32-point bar; its Delete button
+    // shows at the row's right end once the row is dragged far enough to the left.
+    auto deleteShown = [&] { return IsRed(screen.PixelAt(*window, 937, 60)); };
+    for (auto end = std::chrono::steady_clock::now() + 15s;
+         !deleteShown() && std::chrono::steady_clock::now() < end;) {
+        ASSERT_TRUE(screen.Drag(*window, {700, 72}, {450, 73}));
+        WaitUntil(deleteShown, 2s);
+    }
+    ASSERT_TRUE(deleteShown()) << "the drag showed no Delete button" << BoxOutput();
+    ASSERT_TRUE(screen.Click(*window, 937, 72));
+    const auto remaining = IgnoreListBytes({bruno});
+    WaitUntil([&] { return ReadBytes(dataDir / "vlm_ign.hlv") == remaining; }, 10s);
+    EXPECT_EQ(ReadBytes(dataDir / "vlm_ign.hlv"), remaining) << BoxOutput();
+
+    kill(box, SIGTERM);
+    auto exit = WaitExit(box, 15s);
+    if (!exit) {
+        Stop(box);
+    }
+    EXPECT_EQ(exit, 0) << BoxOutput();
 }
 
 TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigtermEndsItThroughAppEnd) {
