@@ -127,8 +127,10 @@ class FakeSocialNetwork {
 };
 
 // The desktop's browser as far as the sign-in needs it: it loads the dialog and follows
-// its redirect to the box's listener, first sending the listener a forged answer with
-// another state value, which must be refused. Each page is opened on its own thread.
+// its redirect to the box's listener. Before that it sends the listener a forged answer
+// with another state value, which must be refused, and the bare address, as a browser
+// asks for it when the answer stands after "#", which must get the page that asks again.
+// Each page is opened on its own thread.
 class FollowingBrowser final : public platform::Opener {
   public:
     ~FollowingBrowser() override {
@@ -148,15 +150,20 @@ class FollowingBrowser final : public platform::Opener {
             auto [listener, redirect] = SplitAddress(answer->get_header_value("Location"));
             httplib::Client box(listener);
             auto forged = box.Get("/?state=0000&access_token=forged");
+            auto bare = box.Get("/");
             auto followed = box.Get(redirect);
             std::lock_guard lock(mutex_);
             forgedStatus = forged ? forged->status : 0;
+            bareStatus = bare ? bare->status : 0;
+            bareAsksAgain = bare && bare->body.find("location.hash") != std::string::npos;
             redirectStatus = followed ? followed->status : 0;
         });
     }
 
     std::mutex mutex_;
     int forgedStatus = 0;
+    int bareStatus = 0;
+    bool bareAsksAgain = false;
     int redirectStatus = 0;
 
   private:
@@ -236,6 +243,8 @@ TEST_F(SharingBox, TheFirstPressSignsInAndPostsTheChannelLineAndTheNextOnlySaysI
     {
         std::lock_guard lock(browser->mutex_);
         EXPECT_EQ(browser->forgedStatus, 400) << "an answer with another state is refused";
+        EXPECT_EQ(browser->bareStatus, 200);
+        EXPECT_TRUE(browser->bareAsksAgain) << "an answer after # is asked for again";
         EXPECT_EQ(browser->redirectStatus, 200);
     }
 
