@@ -126,6 +126,10 @@ GeoclueLocation::GeoclueLocation(std::string desktopId, std::shared_ptr<RunLoop>
     thread_ = std::thread([session = session_] {
         g_main_context_push_thread_default(session->context);
         g_main_loop_run(session->loop);
+        // What the released objects hand back to this context as they go (the ends of
+        // their bus subscriptions) runs before the context goes.
+        while (g_main_context_iteration(session->context, FALSE)) {
+        }
         g_main_context_pop_thread_default(session->context);
     });
 }
