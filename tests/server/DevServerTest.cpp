@@ -92,6 +92,15 @@ TEST(DevServer, MessageReachesOnlyTheOtherBoxesOnTheChannelThatAreOnAndDoNotIgno
     EXPECT_EQ(SplitRecord(afterClearing[0])[1], "AAAA");
 }
 
+// A clock the test moves by hand: a test that asks for records more often than the user
+// count comes sees the count only when it moves the clock, however slowly it runs.
+struct HandClock {
+    DevServerState::Clock::time_point now{};
+    DevServerState::Now Function() {
+        return [this] { return now; };
+    }
+};
+
 TEST(DevServerState, CheckServerAnswersTheNewsOnlyToTheProduct) {
     DevServerState state("News of the day");
     EXPECT_EQ(state.Handle(kA, CheckServerCommand("Velmora", "1.0", kA)).text, "News of the day");
@@ -123,7 +132,8 @@ TEST(DevServerState, PresenceChannelInfoAndScan) {
 }
 
 TEST(DevServerState, UserCountAndPinsAtMostEveryFewSeconds) {
-    DevServerState state("");
+    HandClock clock;
+    DevServerState state("", {}, nullptr, clock.Function());
     state.Handle(kA, AccesoSonmiraCommand(3, kA));
     state.Handle(kA, AggiornaGameCenterCommand(kA, "Al \"the\" |R77R|best", "IT"));
     state.Handle(kA, AggiornaCoordCommand(45.5, 9.25, kA));
@@ -141,6 +151,11 @@ TEST(DevServerState, UserCountAndPinsAtMostEveryFewSeconds) {
               "\"45.500000\"],[\"\",\"2.000000\",\"1.000000\"],[\"\",\"2.000000\","
               "\"1.000000\"]]");
     EXPECT_EQ(state.Handle(kA, DammiUltimaCallbackCommand(kA)).text, "NOCallback");
+    clock.now += std::chrono::seconds(4);
+    EXPECT_EQ(state.Handle(kA, DammiUltimaCallbackCommand(kA)).text, "NOCallback");
+    clock.now += std::chrono::seconds(1);
+    EXPECT_EQ(SplitRecord(state.Handle(kA, DammiUltimaCallbackCommand(kA)).text).front(),
+              "NumeroUtentiVelmora");
 }
 
 TEST(DevServerState, ChatKeepsTheLastLinesEscaped) {
@@ -163,7 +178,8 @@ TEST(DevServerState, QueuesAndDevicesAreBounded) {
     devserver::StateLimits limits;
     limits.recordsPerDevice = 2;
     limits.devices = 3;
-    DevServerState state("", limits);
+    HandClock clock;
+    DevServerState state("", limits, nullptr, clock.Function());
     for (const std::string& id : {kA, kB, kC}) {
         state.Handle(id, AccesoSonmiraCommand(5, id));
         state.Handle(id, DammiUltimaCallbackCommand(id));  // the user count, once
@@ -183,14 +199,6 @@ TEST(DevServerState, QueuesAndDevicesAreBounded) {
     state.Handle(kC, SpegneSonmiraCommand(5, kC));
     EXPECT_EQ(state.Handle(kC, DammiUltimaCallbackCommand(kC)).text, "NOCallback");
 }
-
-// A clock the test moves by hand.
-struct HandClock {
-    DevServerState::Clock::time_point now{};
-    DevServerState::Now Function() {
-        return [this] { return now; };
-    }
-};
 
 TEST(DevServerState, OnlyAPresentBoxIsRegisteredAndOneNotHeardFromIsForgotten) {
     devserver::StateLimits limits;
@@ -264,7 +272,8 @@ TEST(DevServerState, TextsAreKeptAsUtf8WithoutSeparatorsAndCutAtACharacter) {
 }
 
 TEST(DevServerState, ForgedRecordsAndEmptyChatLinesAreRefused) {
-    DevServerState state("");
+    HandClock clock;
+    DevServerState state("", {}, nullptr, clock.Function());
     state.Handle(kA, AccesoSonmiraCommand(4, kA));
     state.Handle(kB, AccesoSonmiraCommand(4, kB));
     state.Handle(kB, DammiUltimaCallbackCommand(kB));  // the user count
@@ -288,7 +297,9 @@ TEST(DevServerState, QueuedMemoryCountsEachStoredCopyOnce) {
     devserver::StateLimits limits;
     limits.queuedBytes = std::size_t{2} << 20;
     std::vector<std::string> log;
-    DevServerState state("", limits, [&log](std::string_view line) { log.emplace_back(line); });
+    HandClock clock;
+    DevServerState state(
+        "", limits, [&log](std::string_view line) { log.emplace_back(line); }, clock.Function());
     std::vector<std::string> boxes;
     for (int i = 0; i < 200; ++i) {
         boxes.push_back("box" + std::to_string(i));
