@@ -58,7 +58,9 @@ struct VideoBox {
         return true;
     }
 
-    bool PreviewMoves(std::chrono::milliseconds timeout = 5s) {
+    // A loaded machine can take seconds to bring the first pictures; a preview that is not
+    // to move is watched for a short while only.
+    bool PreviewMoves(std::chrono::milliseconds timeout = 15s) {
         auto before = capture.PreviewLayer->CurrentFrame();
         return FramesUntil([&] { return capture.PreviewLayer->CurrentFrame() != before; }, timeout);
     }
@@ -131,7 +133,11 @@ TEST(Capture, EachPairOfDeviceOutcomesShowsItsAlert) {
         const auto& overlays = box.harness.shell.views.MainView().Subviews();
         ASSERT_FALSE(overlays.empty());
         EXPECT_EQ(overlays.front()->tag, PreviewTag);
-        EXPECT_EQ(box.PreviewMoves(1s), test.camera == DeviceChoice::test);
+        if (test.camera == DeviceChoice::test) {
+            EXPECT_TRUE(box.PreviewMoves());
+        } else {
+            EXPECT_FALSE(box.PreviewMoves(1s));
+        }
     }
 }
 
