@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/ViewTags.h"
 #include "platform/views/TextField.h"
 
 namespace velmora {

@@ -8,9 +8,6 @@
 
 namespace velmora {
 
-constexpr int PasswordAlertTag = 19000;
-constexpr int PasswordFieldTag = 19001;
-
 // The user-interface services every subsystem uses: alerts, the password prompt and the
 // removal of an overlay view. Main thread only.
 class ShellViews {

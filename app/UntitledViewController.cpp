@@ -9,6 +9,7 @@
 #include "box/ScreenStates.h"
 #include "community/ignore/IgnoreList.h"
 #include "core/AppContext.h"
+#include "core/ViewTags.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"

@@ -6,6 +6,7 @@
 #include "box/FrontPanel.h"
 #include "box/LastTalker.h"
 #include "core/ServiceController.h"
+#include "core/ViewTags.h"
 #include "platform/device/Opener.h"
 #include "platform/runloop/RunLoop.h"
 #include "server/channel/ChannelInfo.h"
@@ -15,10 +16,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int EulaViewTag = 38;
-constexpr int ChatFieldTag = 50;
-constexpr int ChatPanelTag = 51;
 
 // Shown while the box is on, hidden while it is off.
 constexpr const char* kPoweredTexts[] = {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/ViewTags.h"
 #include "platform/log/Log.h"
 #include "server/codec/Base64.h"
 #include "server/protocol/Commands.h"

@@ -14,8 +14,6 @@
 
 namespace velmora {
 
-constexpr int PreviewTag = 233;
-
 // The recording-finished callback: queues the finished movie as a "ReCVelmora" command.
 // Called on the media system's bus thread; it owns the upload queue and reaches the rest
 // of the context only until Detach, which waits for a call in flight.

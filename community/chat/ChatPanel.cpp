@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/DeviceClass.h"
+#include "core/ViewTags.h"
 #include "platform/device/Device.h"
 #include "platform/types/ScreenClass.h"
 #include "platform/views/web/WebAddress.h"

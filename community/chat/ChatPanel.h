@@ -11,10 +11,6 @@
 
 namespace velmora {
 
-constexpr int ChatFieldTag = 50;
-constexpr int ChatPanelTag = 51;
-constexpr int NickFieldTag = 44;
-
 // The style head in front of every chat page: the bundle's chat font at 8 pixels on
 // phones, 12 on tablets, over a clear background.
 std::string ChatHead(bool phone);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/ViewTags.h"
 #include "platform/types/ScreenClass.h"
 
 namespace velmora {

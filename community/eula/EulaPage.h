@@ -8,8 +8,6 @@
 
 namespace velmora {
 
-constexpr int EulaViewTag = 38;
-
 // The user agreement: a web page from the web host over the upper part of the screen,
 // above the accept and decline buttons. Main thread only.
 class EulaPage {

@@ -3,6 +3,7 @@
 #include "community/ignore/IgnoreList.h"
 #include "core/DeviceClass.h"
 #include "core/ServiceController.h"
+#include "core/ViewTags.h"
 #include "platform/engine/Pictures.h"
 #include "platform/engine/WriteFolder.h"
 #include "platform/log/Log.h"

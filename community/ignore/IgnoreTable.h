@@ -11,10 +11,6 @@
 
 namespace velmora {
 
-constexpr int IgnoreTableTag = 410;
-constexpr int IgnoreBarTag = 411;
-constexpr int IgnoreAlertTag = 18000;
-
 // The ignore list's native views: the question whether to ignore the last talker, and
 // the table of the list under its bar, whose rows are deleted with a swipe. The
 // controller is the alert's delegate and the table's data source and delegate; it hands

@@ -8,6 +8,7 @@
 #include "community/json/Json.h"
 #include "community/map/WorldMapFile.h"
 #include "core/ServiceController.h"
+#include "core/ViewTags.h"
 #include "platform/engine/Pictures.h"
 #include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"

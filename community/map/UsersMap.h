@@ -10,8 +10,6 @@
 
 namespace velmora {
 
-constexpr int MapViewTag = 663;
-
 // The small world map with a pin for each user whose position the server knows, shown
 // while the box is on. Main thread only.
 class UsersMap {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ViewTags.h"
 #include "platform/views/TextField.h"
 #include "tests/support/ShellHarness.h"
 

@@ -9,6 +9,7 @@
 
 #include "box/ButtonDispatcher.h"
 #include "community/map/UsersMap.h"
+#include "core/ViewTags.h"
 #include "platform/views/MapView.h"
 #include "tests/support/RadioBox.h"
 #include "tests/support/SettingsFileBytes.h"

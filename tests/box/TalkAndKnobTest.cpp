@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "box/LastTalker.h"
+#include "core/ViewTags.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/RadioBox.h"

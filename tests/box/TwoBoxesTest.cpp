@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "core/ViewTags.h"
 #include "platform/views/VideoView.h"
 #include "server/protocol/Commands.h"
 #include "tests/support/RadioBox.h"

@@ -8,6 +8,7 @@
 
 #include "app/settings/SettingsFile.h"
 #include "community/chat/ChatPanel.h"
+#include "core/ViewTags.h"
 #include "server/protocol/Commands.h"
 #include "tests/community/StandInServer.h"
 #include "tests/support/Fixtures.h"

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "community/eula/EulaPage.h"
+#include "core/ViewTags.h"
 #include "platform/types/ScreenGeometry.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/ShellHarness.h"

@@ -7,6 +7,7 @@
 
 #include "community/ignore/IgnoreList.h"
 #include "community/ignore/IgnoreTable.h"
+#include "core/ViewTags.h"
 #include "platform/device/DateFormatter.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/TableView.h"

@@ -6,6 +6,7 @@
 
 #include "community/location/LocationReport.h"
 #include "community/map/UsersMap.h"
+#include "core/ViewTags.h"
 #include "platform/location/Location.h"
 #include "platform/views/MapView.h"
 #include "server/protocol/Commands.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "community/map/UsersMap.h"
+#include "core/ViewTags.h"
 #include "platform/views/MapView.h"
 #include "tests/support/ShellHarness.h"
 

@@ -8,6 +8,7 @@
 #include "box/LastTalker.h"
 #include "core/AssetTables.h"
 #include "core/SplitString.h"
+#include "core/ViewTags.h"
 #include "server/codec/Base64.h"
 #include "server/protocol/Protocol.h"
 #include "tests/support/MediaProbe.h"
