@@ -4,8 +4,8 @@
 #include "core/DeviceClass.h"
 #include "core/ServiceController.h"
 #include "core/ViewTags.h"
-#include "platform/engine/Pictures.h"
 #include "platform/engine/WriteFolder.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Log.h"
 #include "platform/views/NavigationBar.h"
 
@@ -148,19 +148,15 @@ std::shared_ptr<const platform::VideoFrame> IgnoreTable::RowImage() {
     }
     rowImageRead_ = true;
     const std::string path = context_.settings.bundleDir + "/" + kRowImage;
-    std::shared_ptr<const platform::Pixels> pixels;
     if (!context_.settings.bundleDir.empty()) {
         platform::FileContents file = platform::ReadEngineFile(path);
         if (file.Read()) {
-            pixels = platform::DecodeImage(file.bytes);
+            rowImage_ = platform::DecodeImage(file.bytes);
         }
     }
-    if (!pixels) {
+    if (!rowImage_) {
         context_.platform.log->Write(std::string("ignore table: no row picture in ") + path);
-        return nullptr;
     }
-    rowImage_ = std::make_shared<const platform::VideoFrame>(
-        platform::VideoFrame{pixels->width, pixels->height, pixels->rgba});
     return rowImage_;
 }
 

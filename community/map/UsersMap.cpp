@@ -9,8 +9,8 @@
 #include "community/map/WorldMapFile.h"
 #include "core/ServiceController.h"
 #include "core/ViewTags.h"
-#include "platform/engine/Pictures.h"
 #include "platform/files/RegularFile.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Log.h"
 #include "platform/types/ScreenClass.h"
 
@@ -66,13 +66,10 @@ std::shared_ptr<const platform::VideoFrame> UsersMap::World() {
         worldRead_ = true;
         const std::string path = context_.settings.bundleDir + "/" + std::string(WorldMapFile);
         const platform::FileContents file = platform::ReadRegularFile(path, kPictureLimit);
-        auto pixels = file.Read() ? platform::DecodeImage(file.bytes) : nullptr;
-        if (!pixels) {
+        world_ = file.Read() ? platform::DecodeImage(file.bytes) : nullptr;
+        if (!world_) {
             context_.platform.log->Write("InizializzaMappa: no world picture at " + path +
                                          (file.Read() ? "" : ": " + file.failure));
-        } else {
-            world_ = std::make_shared<const platform::VideoFrame>(
-                platform::VideoFrame{pixels->width, pixels->height, pixels->rgba});
         }
     }
     return world_;

@@ -13,6 +13,7 @@
 #include "platform/engine/FontLayout.h"
 #include "platform/engine/Pictures.h"
 #include "platform/engine/TextLayout.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Log.h"
 
 namespace velmora::platform {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Pictures.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Log.h"
 
 // Images decoded ahead on worker threads, for LoadImage to take in order.

@@ -1,11 +1,9 @@
 #include "platform/engine/Pictures.h"
 
 #include <stb_easy_font.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/engine/FontLayout.h"
 
@@ -94,26 +92,6 @@ std::shared_ptr<const Pixels> MakeDisc() {
 }
 
 }  // namespace
-
-std::shared_ptr<const Pixels> DecodeImage(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        return nullptr;
-    }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                          &height, &channels, 4);
-    if (data == nullptr) {
-        return nullptr;
-    }
-    auto pixels = std::make_shared<Pixels>();
-    pixels->width = width;
-    pixels->height = height;
-    pixels->rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
-    stbi_image_free(data);
-    return pixels;
-}
 
 std::shared_ptr<const Pixels> PlaceholderPixels() {
     static const std::shared_ptr<const Pixels> pixels = MakePlaceholder();

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <span>
 
 #include "platform/engine/Scene.h"
 
 namespace velmora::platform {
-
-// Decodes a PNG (or any format stb_image reads) to RGBA; null when it cannot. Any thread.
-std::shared_ptr<const Pixels> DecodeImage(std::span<const std::uint8_t> bytes);
 
 // The engine's own pictures, made once per process and shared. Any thread.
 // The picture shown for an image whose file is missing: a magenta and black checkerboard

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/types/VideoFrame.h"
+
 namespace velmora::platform {
 
-// Decoded pixels, 4 bytes a pixel (red, green, blue, alpha), rows top to bottom.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+// An image's decoded pixels: the one picture type of the platform.
+using Pixels = VideoFrame;
 
 // Texture filtering: 0 nearest, 1 linear.
 enum class Filter { nearest = 0, linear = 1 };

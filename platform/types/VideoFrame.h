@@ -5,8 +5,8 @@
 
 namespace velmora::platform {
 
-// One picture of a camera preview or a playing movie: width x height pixels of four
-// bytes, red, green, blue, alpha, rows from the top without padding.
+// One picture (a decoded image, a frame of a camera preview or of a playing movie): width
+// x height pixels of four bytes, red, green, blue, alpha, rows from the top without padding.
 struct VideoFrame {
     int width = 0;
     int height = 0;

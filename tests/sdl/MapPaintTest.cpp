@@ -5,8 +5,8 @@
 #include <string>
 
 #include "community/map/WorldMapFile.h"
-#include "platform/engine/Pictures.h"
 #include "platform/files/RegularFile.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Log.h"
 #include "platform/sdl/SdlViewsPainter.h"
 #include "platform/views/MapView.h"
@@ -23,12 +23,7 @@ std::shared_ptr<const VideoFrame> BundledWorld() {
     if (!file.Read()) {
         return nullptr;
     }
-    auto pixels = DecodeImage(file.bytes);
-    if (!pixels) {
-        return nullptr;
-    }
-    return std::make_shared<const VideoFrame>(
-        VideoFrame{pixels->width, pixels->height, pixels->rgba});
+    return DecodeImage(file.bytes);
 }
 
 // The larger class's map with the bundle's world, drawn into memory at 2 pixels per point.

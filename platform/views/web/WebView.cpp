@@ -3,21 +3,26 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/views/web/PixelCanvas.h"
 #include "platform/views/web/WebAddress.h"
-#include "platform/views/web/WebImages.h"
 #include "platform/views/web/WebPage.h"
 
 namespace velmora::platform {
 namespace {
 
 constexpr float kWheelStepPoints = 24;
+// The most pixels of a page's image, 16 megapixels: 64 MiB decoded, about what one reply
+// may hold.
+constexpr long kMostImagePixels = 4096L * 4096L;
 constexpr std::string_view kScrollToPrefix = "window.scrollTo(0, ";
 constexpr std::string_view kScrollToSuffix = ");";
 
@@ -101,7 +106,9 @@ void WebView::Show(std::string html, std::string address, std::string origin) {
     std::weak_ptr<View> self = weak_from_this();
     for (const std::string& image : images) {
         FetchInBackground(services_, image, [self, load, image](HttpReply reply) {
-            auto picture = Succeeded(reply) ? DecodeWebImage(reply.body) : nullptr;
+            const std::span<const std::uint8_t> bytes(
+                reinterpret_cast<const std::uint8_t*>(reply.body.data()), reply.body.size());
+            auto picture = Succeeded(reply) ? DecodeImage(bytes, kMostImagePixels) : nullptr;
             return std::function<void()>([self, load, image, picture = std::move(picture)] {
                 if (auto view = self.lock()) {
                     static_cast<WebView&>(*view).ImageArrived(load, image, picture);

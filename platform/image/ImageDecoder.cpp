@@ -1,32 +1,27 @@
-#include "platform/views/web/WebImages.h"
+#include "platform/image/ImageDecoder.h"
 
 #include <stb_image.h>
 
 #include <limits>
 
 namespace velmora::platform {
-namespace {
 
-// 16 megapixels: 64 MiB decoded, about what one reply may hold.
-constexpr long kMostPixels = 4096L * 4096L;
-
-}  // namespace
-
-std::shared_ptr<const VideoFrame> DecodeWebImage(std::string_view bytes) {
+std::shared_ptr<const VideoFrame> DecodeImage(std::span<const std::uint8_t> bytes,
+                                              std::optional<long> mostPixels) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return nullptr;
     }
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
     int channels = 0;
     // The size first, so a small file that claims a huge picture is never decoded.
-    if (stbi_info_from_memory(data, size, &width, &height, &channels) == 0 || width <= 0 ||
-        height <= 0 || static_cast<long>(width) * height > kMostPixels) {
+    if (mostPixels &&
+        (stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) == 0 || width <= 0 ||
+         height <= 0 || static_cast<long>(width) * height > *mostPixels)) {
         return nullptr;
     }
-    stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 4);
     if (pixels == nullptr) {
         return nullptr;
     }
