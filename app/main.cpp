@@ -16,7 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine_sdl/SdlAudio.h"
 #include "platform/engine_sdl/SdlRenderer.h"
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/curl/CurlHttpClient.h"
 #include "platform/location/geoclue/GeoclueLocation.h"
 #include "platform/log/Log.h"
 #include "platform/media/gst/GstMedia.h"

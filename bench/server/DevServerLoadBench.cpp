@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/curl/CurlHttpClient.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"
 #include "server/protocol/RequestBody.h"

@@ -11,7 +11,7 @@
 
 #include "community/social/SocialSharing.h"
 #include "platform/device/Opener.h"
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/curl/CurlHttpClient.h"
 #include "platform/social/graph/GraphSocialClient.h"
 #include "tests/support/ShellHarness.h"
 

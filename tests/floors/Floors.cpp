@@ -19,7 +19,7 @@ struct Floor {
 constexpr int kImplementations = 2;
 constexpr int kLowestSubsystem = 3;
 constexpr int kHighestSubsystem = 6;
-constexpr std::array<Floor, 18> kFloors{{
+constexpr std::array<Floor, 19> kFloors{{
     {"core", 0},
     {"platform/types", 0},
     {"platform/log", 0},
@@ -28,6 +28,7 @@ constexpr std::array<Floor, 18> kFloors{{
     {"platform/sdl", kImplementations},
     {"platform/media/gst", kImplementations},
     {"platform/device/linux", kImplementations},
+    {"platform/http/curl", kImplementations},
     {"platform/location/geoclue", kImplementations},
     {"platform/social/graph", kImplementations},
     {"ui", 3},

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/curl/CurlHttpClient.h"
 #include "server/codec/Utf8.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/Protocol.h"

@@ -2,7 +2,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/device/linux/ProgramOpener.h"
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/curl/CurlHttpClient.h"
 #include "platform/media/NullMedia.h"
 #include "platform/media/gst/GstMedia.h"
 #include "platform/social/Social.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/AppContext.h"
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/curl/CurlHttpClient.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
 #include "server/status/StatusLeds.h"

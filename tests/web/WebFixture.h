@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/curl/CurlHttpClient.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/sdl/SdlViewsPainter.h"

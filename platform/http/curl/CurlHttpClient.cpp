@@ -1,4 +1,4 @@
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/curl/CurlHttpClient.h"
 
 #include <curl/curl.h>
 
