@@ -10,7 +10,7 @@
 #include "community/chat/ChatPanel.h"
 #include "core/ViewTags.h"
 #include "server/protocol/Commands.h"
-#include "tests/community/StandInServer.h"
+#include "tests/community/RecordingStandIn.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/ShellHarness.h"

@@ -12,7 +12,7 @@
 #include "platform/views/NavigationBar.h"
 #include "platform/views/TableView.h"
 #include "server/protocol/Commands.h"
-#include "tests/community/StandInServer.h"
+#include "tests/community/RecordingStandIn.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/RecordingCanvas.h"
