@@ -5,6 +5,7 @@
 
 #include "core/ViewTags.h"
 #include "platform/views/TextField.h"
+#include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/ShellHarness.h"
 
 namespace velmora {

@@ -12,6 +12,7 @@
 #include "core/ViewTags.h"
 #include "platform/views/MapView.h"
 #include "tests/support/RadioBox.h"
+#include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
 #include "ui/Lookup.h"

@@ -6,6 +6,7 @@
 #include "box/Lcd.h"
 #include "platform/views/AlertView.h"
 #include "tests/support/RadioBox.h"
+#include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
 #include "ui/Lookup.h"

@@ -11,6 +11,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/RadioBox.h"
+#include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
 #include "ui/Lookup.h"

@@ -8,6 +8,7 @@
 #include "platform/views/VideoView.h"
 #include "server/protocol/Commands.h"
 #include "tests/support/RadioBox.h"
+#include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/StandInServer.h"
 #include "video/Capture.h"
 

@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "tests/startup/RecordingController.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/TestServices.h"
 
 namespace velmora {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/AppContext.h"
+#include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/TestServices.h"
 
 namespace velmora {

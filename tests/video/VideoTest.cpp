@@ -12,6 +12,7 @@
 #include "server/codec/Base64.h"
 #include "server/protocol/Protocol.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/ShellHarness.h"
 #include "ui/Lookup.h"
 #include "video/Capture.h"
