@@ -282,6 +282,10 @@ class GeoclueService : public ::testing::Test {
             return;
         }
         setenv("DBUS_SYSTEM_BUS_ADDRESS", busAddress.c_str(), 1);
+        // The daemon's own network sources go through a proxy that is not there, so that
+        // they fail at once on loopback instead of looking up their servers' names.
+        setenv("http_proxy", "http://127.0.0.1:9", 1);
+        setenv("https_proxy", "http://127.0.0.1:9", 1);
         feed.emplace((dir / "nmea").string());
         daemon.emplace(std::vector<std::string>{kDaemon, "--timeout=0",
                                                 "--nmea-socket=" + (dir / "nmea").string()});
