@@ -25,7 +25,7 @@ void RunFrames(benchmark::State& state, BoxScene& scene) {
 
 // AnimateTextEffects plus Sync of the box's scene with the null renderer.
 void BM_BoxFrameNullRenderer(benchmark::State& state) {
-    BoxScene scene(nullptr);
+    BoxScene scene(std::make_shared<platform::NullRenderer>());
     RunFrames(state, scene);
 }
 BENCHMARK(BM_BoxFrameNullRenderer);

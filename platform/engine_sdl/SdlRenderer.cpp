@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/engine/FontLayout.h"
@@ -30,6 +31,11 @@ SDL_ScaleMode ToScaleMode(Filter filter) {
 }
 
 // Straight-alpha "over": the glyph's pixel on top of what the buffer holds.
+// Which sprite (kind 0), text (1) or virtual button (2) a draw command comes from.
+std::uint64_t DrawKey(int kind, int id) {
+    return (static_cast<std::uint64_t>(kind) << 32) | static_cast<std::uint32_t>(id);
+}
+
 void BlendOver(std::uint8_t* destination, const std::uint8_t* source) {
     const int sa = source[3];
     if (sa == 0) {
@@ -81,6 +87,7 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyTexture(text.texture.texture);
     }
     SDL_DestroyTexture(builtinDisc_.texture);
+    SDL_DestroyTexture(cache_.texture);
     if (surface_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
@@ -107,9 +114,8 @@ const SdlRenderer::Texture* SdlRenderer::Upload(Texture& slot, const Pixels& pix
         slot.width = pixels.width;
         slot.height = pixels.height;
     }
-    // Opaque pictures (the rack, most panels) are copied rather than blended.
     slot.opaque = Opaque(pixels);
-    SDL_SetTextureBlendMode(slot.texture, slot.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    slot.upload = ++uploads_;
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(slot.texture, nullptr, &locked, &pitch) != 0) {
@@ -146,18 +152,26 @@ void SdlRenderer::ReleaseImage(int imageId) {
     }
 }
 
-void SdlRenderer::Copy(const Texture& texture, const SDL_Rect* source, float x, float y,
-                       float width, float height, Filter mag, Filter min) {
+void SdlRenderer::AddCopy(std::uint64_t key, int depth, const Texture& texture,
+                          const SDL_Rect* source, float x, float y, float width, float height,
+                          Filter mag, Filter min, SDL_Color modulation) {
     if (width <= 0 || height <= 0) {
         return;
     }
-    const float sourceWidth = source ? static_cast<float>(source->w) : texture.width;
-    const float drawnWidth = width * transform_.scale;
-    SDL_SetTextureScaleMode(texture.texture, ToScaleMode(drawnWidth > sourceWidth ? mag : min));
-    const SDL_FRect destination{transform_.offsetX + x * transform_.scale,
-                                transform_.offsetY + y * transform_.scale, drawnWidth,
-                                height * transform_.scale};
-    SDL_RenderCopyF(renderer_, texture.texture, source, &destination);
+    DrawCommand& command = next_.emplace_back();
+    command.key = key;
+    command.depth = depth;
+    command.texture = texture.texture;
+    command.upload = texture.upload;
+    command.source = source ? *source : SDL_Rect{0, 0, texture.width, texture.height};
+    command.destination = {transform_.offsetX + x * transform_.scale,
+                           transform_.offsetY + y * transform_.scale, width * transform_.scale,
+                           height * transform_.scale};
+    command.scaleMode =
+        ToScaleMode(command.destination.w > static_cast<float>(command.source.w) ? mag : min);
+    // Opaque pictures (the rack, most panels) are copied rather than blended.
+    command.blendMode = texture.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    command.modulation = modulation;
 }
 
 void SdlRenderer::DrawFrame(const Scene& scene) {
@@ -171,10 +185,10 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
         std::min(outputWidth / scene.virtualWidth, outputHeight / scene.virtualHeight);
     transform_.offsetX = (outputWidth - scene.virtualWidth * transform_.scale) / 2;
     transform_.offsetY = (outputHeight - scene.virtualHeight * transform_.scale) / 2;
+    SDL_Point offset{0, 0};
     if (sceneOffset_) {
-        const SDL_FPoint offset = sceneOffset_();
-        transform_.offsetX += offset.x;
-        transform_.offsetY += offset.y;
+        const SDL_FPoint moved = sceneOffset_();
+        offset = {static_cast<int>(std::lround(moved.x)), static_cast<int>(std::lround(moved.y))};
     }
 
     std::erase_if(texts_, [&](const auto& cached) {
@@ -202,38 +216,116 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
         }
         return a.kind != b.kind ? a.kind < b.kind : a.id < b.id;
     });
-    if (items_.empty() || !CoversTheScreen(scene, items_.front())) {
-        SDL_SetRenderDrawColor(renderer_, scene.clearRed, scene.clearGreen, scene.clearBlue, 255);
-        SDL_RenderClear(renderer_);
-    }
+    next_.clear();
     for (const DrawItem& item : items_) {
         if (item.kind == 0) {
-            DrawSprite(scene, scene.sprites.at(item.id));
+            AddSprite(scene, scene.sprites.at(item.id));
         } else {
-            DrawText(scene, scene.texts.at(item.id));
+            AddText(scene, scene.texts.at(item.id));
         }
     }
     for (const auto& [index, button] : scene.virtualButtons) {
         if (button.visible) {
-            DrawButton(scene, button);
+            AddButton(scene, button);
+        }
+    }
+
+    const SDL_Color clear{scene.clearRed, scene.clearGreen, scene.clearBlue, 255};
+    const SDL_Rect output{0, 0, outputWidth, outputHeight};
+    if (PrepareCache(outputWidth, outputHeight, clear)) {
+        damage_.AddChanges(shown_, next_);
+        SDL_SetRenderTarget(renderer_, cache_.texture);
+        for (const SDL_Rect& area : damage_.Rects()) {
+            Redraw(area, clear, {0, 0});
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (offset.x != 0 || offset.y != 0) {
+            SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+            SDL_RenderClear(renderer_);
+        }
+        const SDL_Rect moved{offset.x, offset.y, outputWidth, outputHeight};
+        SDL_RenderCopy(renderer_, cache_.texture, nullptr, &moved);
+    } else {
+        Redraw(output, clear, offset);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    std::swap(shown_, next_);
+}
+
+bool SdlRenderer::PrepareCache(int outputWidth, int outputHeight, SDL_Color clear) {
+    if (cacheFailed_) {
+        return false;
+    }
+    damage_.Reset(outputWidth, outputHeight);
+    if (cache_.texture == nullptr || cache_.width != outputWidth || cache_.height != outputHeight) {
+        SDL_DestroyTexture(cache_.texture);
+        cache_.texture =
+            SDL_RenderTargetSupported(renderer_) == SDL_TRUE
+                ? SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET,
+                                    outputWidth, outputHeight)
+                : nullptr;
+        if (cache_.texture == nullptr) {
+            LogSdl("SDL_CreateTexture(target)");
+            cacheFailed_ = true;
+            return false;
+        }
+        cache_.width = outputWidth;
+        cache_.height = outputHeight;
+        // Copied as it stands: every pixel of it is opaque.
+        SDL_SetTextureBlendMode(cache_.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(cache_.texture, SDL_ScaleModeNearest);
+        damage_.AddAll();
+    }
+    if (clear.r != cacheClear_.r || clear.g != cacheClear_.g || clear.b != cacheClear_.b ||
+        transform_.scale != cacheTransform_.scale ||
+        transform_.offsetX != cacheTransform_.offsetX ||
+        transform_.offsetY != cacheTransform_.offsetY) {
+        damage_.AddAll();
+        cacheClear_ = clear;
+        cacheTransform_ = transform_;
+    }
+    return true;
+}
+
+void SdlRenderer::Redraw(const SDL_Rect& area, SDL_Color clear, SDL_Point offset) {
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const SDL_FRect bounds{static_cast<float>(area.x), static_cast<float>(area.y),
+                           static_cast<float>(area.w), static_cast<float>(area.h)};
+    for (const DrawCommand& command : next_) {
+        SDL_FRect placed = command.destination;
+        placed.x += static_cast<float>(offset.x);
+        placed.y += static_cast<float>(offset.y);
+        if (SDL_HasIntersectionF(&placed, &bounds) == SDL_TRUE) {
+            Draw(command, offset);
         }
     }
 }
 
-// True when the back-most item is an opaque sprite over the whole output, so that
-// clearing first would change nothing.
-bool SdlRenderer::CoversTheScreen(const Scene& scene, const DrawItem& back) {
-    if (back.kind != 0 || transform_.offsetX != 0 || transform_.offsetY != 0) {
-        return false;
+void SdlRenderer::Draw(const DrawCommand& command, SDL_Point offset) {
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(command.texture, &scaleMode);
+    if (scaleMode != command.scaleMode) {
+        // The mode applies when the queued copies reach the screen, so the copies queued
+        // with the old one go first.
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(command.texture, command.scaleMode);
     }
-    const EngineSprite& sprite = scene.sprites.at(back.id);
-    const Texture* texture = ImageTexture(scene, sprite.imageId);
-    return texture != nullptr && texture->opaque && sprite.x <= 0 && sprite.y <= 0 &&
-           sprite.x + sprite.DrawnWidth() >= scene.virtualWidth &&
-           sprite.y + sprite.DrawnHeight() >= scene.virtualHeight;
+    SDL_SetTextureBlendMode(command.texture, command.blendMode);
+    SDL_SetTextureColorMod(command.texture, command.modulation.r, command.modulation.g,
+                           command.modulation.b);
+    SDL_SetTextureAlphaMod(command.texture, command.modulation.a);
+    SDL_FRect placed = command.destination;
+    placed.x += static_cast<float>(offset.x);
+    placed.y += static_cast<float>(offset.y);
+    SDL_RenderCopyF(renderer_, command.texture, &command.source, &placed);
 }
 
-void SdlRenderer::DrawSprite(const Scene& scene, const EngineSprite& sprite) {
+void SdlRenderer::AddSprite(const Scene& scene, const EngineSprite& sprite) {
     const Texture* texture = ImageTexture(scene, sprite.imageId);
     if (texture == nullptr) {
         return;
@@ -246,8 +338,8 @@ void SdlRenderer::DrawSprite(const Scene& scene, const EngineSprite& sprite) {
         cell = {(index % columns) * sprite.cellWidth, (index / columns) * sprite.cellHeight,
                 sprite.cellWidth, sprite.cellHeight};
     }
-    Copy(*texture, &cell, sprite.x, sprite.y, sprite.DrawnWidth(), sprite.DrawnHeight(),
-         image.magFilter, image.minFilter);
+    AddCopy(DrawKey(0, sprite.id), sprite.depth, *texture, &cell, sprite.x, sprite.y,
+            sprite.DrawnWidth(), sprite.DrawnHeight(), image.magFilter, image.minFilter);
 }
 
 bool SdlRenderer::Compose(TextTexture& cached, const Pixels& font, const std::string& string,
@@ -289,7 +381,7 @@ bool SdlRenderer::Compose(TextTexture& cached, const Pixels& font, const std::st
     return true;
 }
 
-void SdlRenderer::DrawText(const Scene& scene, const EngineText& text) {
+void SdlRenderer::AddText(const Scene& scene, const EngineText& text) {
     const auto fontImage = scene.images.find(text.fontImage);
     const bool builtin = text.fontImage == 0 || fontImage == scene.images.end();
     const Pixels& font = builtin ? *BuiltinFontPixels() : *fontImage->second.pixels;
@@ -318,15 +410,15 @@ void SdlRenderer::DrawText(const Scene& scene, const EngineText& text) {
         }
         cached.revision = text.revision;
     }
-    SDL_SetTextureColorMod(cached.texture.texture, text.red, text.green, text.blue);
-    SDL_SetTextureAlphaMod(cached.texture.texture, text.alpha);
     const Filter mag = builtin ? Filter::nearest : fontImage->second.magFilter;
     const Filter min = builtin ? Filter::nearest : fontImage->second.minFilter;
-    Copy(cached.texture, nullptr, layout.left + static_cast<float>(cached.left) / pixelsPerUnit,
-         text.y, static_cast<float>(cached.texture.width) / pixelsPerUnit, text.size, mag, min);
+    AddCopy(DrawKey(1, text.id), text.depth, cached.texture, nullptr,
+            layout.left + static_cast<float>(cached.left) / pixelsPerUnit, text.y,
+            static_cast<float>(cached.texture.width) / pixelsPerUnit, text.size, mag, min,
+            {text.red, text.green, text.blue, text.alpha});
 }
 
-void SdlRenderer::DrawButton(const Scene& scene, const EngineVirtualButton& button) {
+void SdlRenderer::AddButton(const Scene& scene, const EngineVirtualButton& button) {
     const int imageId = button.down ? button.imageDown : button.imageUp;
     const Texture* texture = nullptr;
     Filter mag = Filter::linear;
@@ -342,11 +434,11 @@ void SdlRenderer::DrawButton(const Scene& scene, const EngineVirtualButton& butt
     if (texture == nullptr) {
         return;
     }
-    SDL_SetTextureAlphaMod(texture->texture, static_cast<std::uint8_t>(button.alpha));
     const float radius = button.size / 2;
-    Copy(*texture, nullptr, button.x - radius, button.y - radius, button.size, button.size, mag,
-         min);
-    SDL_SetTextureAlphaMod(texture->texture, 255);
+    // Over every sprite and text, in the order of their indexes.
+    AddCopy(DrawKey(2, button.index), std::numeric_limits<int>::min(), *texture, nullptr,
+            button.x - radius, button.y - radius, button.size, button.size, mag, min,
+            {255, 255, 255, static_cast<std::uint8_t>(button.alpha)});
 }
 
 void SdlRenderer::Present() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Renderer.h"
+#include "platform/engine_sdl/FrameDamage.h"
 
 namespace velmora::platform {
 
@@ -21,6 +22,9 @@ class Log;
 // texts, and the virtual buttons over everything. Image textures are made on first use
 // and kept until the image is deleted; every text is composed once into a texture of its
 // own and composed again only when its string, size, spacing or font changes.
+// The scene is kept drawn in a texture of the output's size, where a frame draws again
+// only the places where something appeared, went or changed since the last one; that
+// texture is then copied to the output, moved by the scene offset.
 // Main thread only, the thread of the SDL_Renderer.
 class SdlRenderer final : public Renderer {
   public:
@@ -49,7 +53,8 @@ class SdlRenderer final : public Renderer {
     SDL_Renderer* Native() const { return renderer_; }
 
     // Where the main view stands, in output pixels, read at the start of every frame: the
-    // scene is drawn moved by it, as the views over it are (a slid main view).
+    // scene is drawn moved by it to the nearest whole pixel, as the views over it are (a
+    // slid main view).
     void SetSceneOffset(std::function<SDL_FPoint()> offset) { sceneOffset_ = std::move(offset); }
 
   private:
@@ -58,6 +63,7 @@ class SdlRenderer final : public Renderer {
         int width = 0;
         int height = 0;
         bool opaque = false;
+        std::uint64_t upload = 0;  // which upload its pixels came from
     };
     // A text's glyphs composed at the font's own pixel size. The composition depends only
     // on the string, the font and the advance in font pixels, so a text whose size and
@@ -84,13 +90,20 @@ class SdlRenderer final : public Renderer {
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<Log> log);
     const Texture* ImageTexture(const Scene& scene, int imageId);
     const Texture* Upload(Texture& slot, const Pixels& pixels, const char* what);
-    void DrawSprite(const Scene& scene, const EngineSprite& sprite);
-    void DrawText(const Scene& scene, const EngineText& text);
+    void AddSprite(const Scene& scene, const EngineSprite& sprite);
+    void AddText(const Scene& scene, const EngineText& text);
     bool Compose(TextTexture& cached, const Pixels& font, const std::string& string, float advance);
-    bool CoversTheScreen(const Scene& scene, const DrawItem& back);
-    void DrawButton(const Scene& scene, const EngineVirtualButton& button);
-    void Copy(const Texture& texture, const SDL_Rect* source, float x, float y, float width,
-              float height, Filter mag, Filter min);
+    void AddButton(const Scene& scene, const EngineVirtualButton& button);
+    // A copy of the texture (of source, or all of it) to the virtual screen's rectangle.
+    void AddCopy(std::uint64_t key, int depth, const Texture& texture, const SDL_Rect* source,
+                 float x, float y, float width, float height, Filter mag, Filter min,
+                 SDL_Color modulation = {255, 255, 255, 255});
+    // False when the renderer cannot draw into a texture; the scene is then drawn whole
+    // every frame, straight to the output.
+    bool PrepareCache(int outputWidth, int outputHeight, SDL_Color clear);
+    // Draws again what lies in the area: the clear colour, then every command over it.
+    void Redraw(const SDL_Rect& area, SDL_Color clear, SDL_Point offset);
+    void Draw(const DrawCommand& command, SDL_Point offset);
     void LogSdl(const char* call) const;
 
     SDL_Renderer* renderer_;
@@ -102,7 +115,16 @@ class SdlRenderer final : public Renderer {
     std::map<int, Texture> images_;
     Texture builtinDisc_;
     std::map<int, TextTexture> texts_;
+    std::uint64_t uploads_ = 0;
     std::vector<DrawItem> items_;
+    // The scene as last drawn into the cache, and as the frame being made draws it.
+    std::vector<DrawCommand> shown_;
+    std::vector<DrawCommand> next_;
+    FrameDamage damage_;
+    Texture cache_;
+    bool cacheFailed_ = false;  // logged once; frames are drawn whole from then on
+    SDL_Color cacheClear_{};
+    Transform cacheTransform_;
 };
 
 }  // namespace velmora::platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,103 @@ TEST(SdlRendering, FullScreenPictureStillLeavesNothingOfThePreviousFrame) {
     const auto frame = r.Frame();
     EXPECT_PIXEL(frame, 5, 5, kRed);
     EXPECT_PIXEL(frame, 55, 55, kBlue);
+}
+
+// Frames are drawn again only where something changed: each change, made after frames
+// with nothing changed, shows in the next frame and in the unchanged one after it.
+TEST(SdlRendering, EveryChangeShowsAfterFramesWithoutChanges) {
+    constexpr Rgba kGreen{0, 255, 0, 255};
+    struct Scene {
+        int back, dot, blue, text;
+    };
+    struct Expected {
+        int x, y;
+        Rgba colour;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(RenderFixture&, const Scene&)> make;
+        std::vector<Expected> after;
+    };
+    const std::vector<Case> cases = {
+        {"sprite moved",
+         [](auto& r, auto& s) { r.e->SetSpritePosition(s.dot, 30, 10); },
+         {{15, 15, kRed}, {35, 15, kBlue}}},
+        {"sprite hidden",
+         [](auto& r, auto& s) { r.e->SetSpriteVisible(s.dot, 0); },
+         {{15, 15, kRed}}},
+        {"sprite sent behind the back",
+         [](auto& r, auto& s) { r.e->SetSpriteDepth(s.dot, 200); },
+         {{15, 15, kRed}}},
+        {"sprite deleted", [](auto& r, auto& s) { r.e->DeleteSprite(s.dot); }, {{15, 15, kRed}}},
+        {"sprite created",
+         [](auto& r, auto& s) { r.e->SetSpritePosition(r.e->CreateSprite(s.blue), 70, 10); },
+         {{75, 15, kBlue}, {15, 15, kBlue}}},
+        {"image of the same size in place of a deleted one",
+         [](auto& r, auto& s) {
+             r.e->DeleteImage(s.blue);
+             r.e->SetSpriteImage(s.dot, r.Image("white.png", 10, 10, kWhite));
+         },
+         {{15, 15, kWhite}}},
+        {"text string of the same length",
+         [](auto& r, auto& s) { r.e->SetTextString(s.text, "B"); },
+         {{55, 55, kRed}}},
+        {"longer text string",
+         [](auto& r, auto& s) { r.e->SetTextString(s.text, "AA"); },
+         {{55, 55, kGreen}, {65, 55, kGreen}}},
+        {"text colour",
+         [](auto& r, auto& s) { r.e->SetTextColor(s.text, 0, 0, 255, 255); },
+         {{55, 55, kBlue}}},
+        {"text hidden", [](auto& r, auto& s) { r.e->SetTextVisible(s.text, 0); }, {{55, 55, kRed}}},
+        {"button image",
+         [](auto& r, auto& s) { r.e->SetVirtualButtonImageUp(1, s.blue); },
+         {{80, 80, kBlue}}},
+        {"button alpha",
+         [](auto& r, auto&) { r.e->SetVirtualButtonAlpha(1, 0); },
+         {{80, 80, kRed}}},
+        {"clear colour behind a hidden back",
+         [](auto& r, auto& s) {
+             r.e->SetSpriteVisible(s.back, 0);
+             r.e->SetClearColor(0, 255, 0);
+         },
+         {{5, 95, kGreen}, {15, 15, kBlue}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        RenderFixture r(100, 100, 100, 100);
+        Scene s{};
+        s.back = r.e->CreateSprite(r.Image("red.png", 100, 100, kRed));
+        r.e->SetSpriteDepth(s.back, 100);
+        s.blue = r.Image("blue.png", 10, 10, kBlue);
+        s.dot = r.e->CreateSprite(s.blue);
+        r.e->SetSpritePosition(s.dot, 10, 10);
+        // Cells of 4 x 4 with a clear bottom row, all solid above it but that of "B" (code
+        // 66: column 2, row 2), which is clear.
+        WritePngOf(r.fixture->bundle / "font.png", 64, 24, [](int x, int y) {
+            const bool b = x >= 8 && x < 12 && y >= 8 && y < 12;
+            return b || y % 4 == 3 ? Rgba{0, 0, 0, 0} : kWhite;
+        });
+        s.text = r.e->CreateText("A");
+        r.e->SetTextFontImage(s.text, r.e->LoadImage("font.png"));
+        r.e->SetTextSize(s.text, 10);
+        r.e->SetTextColor(s.text, 0, 255, 0, 255);
+        r.e->SetTextPosition(s.text, 50, 50);
+        r.e->AddVirtualButton(1, 80, 80, 10);
+        r.Frame();
+        const auto settled = r.Frame();
+        EXPECT_PIXEL(settled, 15, 15, kBlue);
+        EXPECT_PIXEL(settled, 55, 55, kGreen);
+        EXPECT_PIXEL(settled, 80, 80, kWhite);
+
+        c.make(r, s);
+        for (const char* frame : {"changed", "unchanged after"}) {
+            SCOPED_TRACE(frame);
+            const auto drawn = r.Frame();
+            for (const Expected& e : c.after) {
+                EXPECT_PIXEL(drawn, e.x, e.y, e.colour);
+            }
+        }
+    }
 }
 
 TEST(SdlRendering, SmallerDepthIsDrawnInFront) {
