@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/views/web/WebAddress.h"
 #include "tests/support/Fixtures.h"
 #include "tests/window/VirtualScreen.h"
 
@@ -162,6 +163,7 @@ class TwoWindows : public ::testing::Test {
         return {};
     }
 
+    // The box's pages come from the stand-in server too: its agreement page shows.
     void StartBox(const std::string& name, const std::string& serverUrl,
                   const std::string& interface) {
         const std::string data = folder / name;
@@ -169,8 +171,9 @@ class TwoWindows : public ::testing::Test {
         int output =
             open((data + "/box.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         auto pid = Spawn({VELMORA_PROGRAM, "--screen", std::to_string(kScreenClass), "--data-dir",
-                          data, "--server", serverUrl, "--interface", interface, "--camera", "test",
-                          "--microphone", "test", "--sound-output", "none"},
+                          data, "--server", serverUrl, "--web-host",
+                          platform::OriginOf(serverUrl).value_or(""), "--interface", interface,
+                          "--camera", "test", "--microphone", "test", "--sound-output", "none"},
                          {"DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy"}, output);
         close(output);
         ASSERT_TRUE(pid.has_value());
@@ -255,6 +258,12 @@ bool PanelShown(const Picture& picture) {
     return plate[0] + plate[1] + plate[2] > 3 * 100;
 }
 
+// The agreement page, light inside its frame once the stand-in server's page has loaded.
+bool AgreementShown(const Picture& picture) {
+    const auto page = picture.Mean(40, 72, 880, 496);
+    return page[0] + page[1] + page[2] > 3 * 150;
+}
+
 bool LcdLit(const Picture& picture) {
     return picture.Mean(kLcdX, kLcdY, kLcdW, kLcdH)[2] > 150;
 }
@@ -285,6 +294,8 @@ TEST_F(TwoWindows, ClickedLikeAPersonTheOtherBoxPlaysWhatOneSaid) {
                                    return shot.Mean(kAcceptX - 20, kAcceptY - 10, 40, 20)[1] > 40;
                                }))
             << "no agreement buttons" << Outputs();
+        EXPECT_TRUE(ShootUntil(window, name + "-agreement", AgreementShown))
+            << "no agreement page" << Outputs();
         ClickAt(window, kAcceptX, kAcceptY);
         ASSERT_TRUE(
             ShootUntil(window, name + "-switched-off",
