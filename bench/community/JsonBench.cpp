@@ -57,7 +57,12 @@ std::string PinList(int triples) {
                       static_cast<double>(latitude(random)));
         text += i == 0 ? "[\"" : ",[\"";
         text += kNames[i % std::size(kNames)];
-        text += " " + std::to_string(i) + "\"," + coordinates + "]";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely on " " + std::string.
+        text += ' ';
+        text += std::to_string(i);
+        text += "\",";
+        text += coordinates;
+        text += ']';
     }
     return text + "]";
 }
