@@ -31,13 +31,13 @@ void Check(bool holds) {
 
 int Depth(const JsonValue& value) {
     int deepest = 0;
-    for (const auto& child : value.array) {
+    for (const auto& child : value.array()) {
         deepest = std::max(deepest, Depth(*child));
     }
-    for (const auto& [name, child] : value.object) {
+    for (const auto& [name, child] : value.object()) {
         deepest = std::max(deepest, Depth(*child));
     }
-    const bool container = value.type == JsonType::Array || value.type == JsonType::Object;
+    const bool container = value.type() == JsonType::Array || value.type() == JsonType::Object;
     return deepest + (container ? 1 : 0);
 }
 
@@ -46,18 +46,18 @@ bool SameNumber(double a, double b) {
 }
 
 bool SameTree(const JsonValue& a, const JsonValue& b) {
-    if (a.type != b.type || a.boolean != b.boolean || !SameNumber(a.number, b.number) ||
-        a.string != b.string || a.array.size() != b.array.size() ||
-        a.object.size() != b.object.size()) {
+    if (a.type() != b.type() || a.boolean() != b.boolean() || !SameNumber(a.number(), b.number()) ||
+        a.string() != b.string() || a.array().size() != b.array().size() ||
+        a.object().size() != b.object().size()) {
         return false;
     }
-    for (std::size_t i = 0; i < a.array.size(); ++i) {
-        if (!SameTree(*a.array[i], *b.array[i])) {
+    for (std::size_t i = 0; i < a.array().size(); ++i) {
+        if (!SameTree(*a.array()[i], *b.array()[i])) {
             return false;
         }
     }
-    auto ia = a.object.begin();
-    for (auto ib = b.object.begin(); ib != b.object.end(); ++ia, ++ib) {
+    auto ia = a.object().begin();
+    for (auto ib = b.object().begin(); ib != b.object().end(); ++ia, ++ib) {
         if (ia->first != ib->first || !SameTree(*ia->second, *ib->second)) {
             return false;
         }
@@ -81,10 +81,10 @@ void ReadAsItIs(const std::string& text) {
     if (whole) {
         Check(Depth(*whole) <= velmora::JsonMaxNesting);
     }
-    const bool array = whole && whole->type == JsonType::Array;
-    Check(elements.size() == (array ? whole->array.size() : 0));
+    const bool array = whole && whole->type() == JsonType::Array;
+    Check(elements.size() == (array ? whole->array().size() : 0));
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        Check(SameTree(elements[i], *whole->array[i]));
+        Check(SameTree(elements[i], *whole->array()[i]));
     }
 }
 
@@ -235,44 +235,44 @@ class Generator {
 // Numbers are summed digit by digit, so they may differ from strtod in the last bits; near
 // the ends of a double's range the two may round to 0 or infinity differently.
 bool Matches(const JsonValue& value, const Model& model) {
-    if (value.type != model.type) {
+    if (value.type() != model.type) {
         return false;
     }
     switch (model.type) {
         case JsonType::Null:
             return true;
         case JsonType::Boolean:
-            return value.boolean == model.boolean;
+            return value.boolean() == model.boolean;
         case JsonType::String:
-            return std::wstring_view(value.string) == model.string;
+            return value.string() == model.string;
         case JsonType::Number: {
-            if (std::signbit(value.number) != std::signbit(model.number)) {
+            if (std::signbit(value.number()) != std::signbit(model.number)) {
                 return false;
             }
             const double magnitude = std::abs(model.number);
             if (magnitude == 0 || std::isinf(magnitude)) {
-                return value.number == model.number;
+                return value.number() == model.number;
             }
             if (magnitude < 1e-290 || magnitude > 1e290) {
                 return true;
             }
-            return std::abs(value.number - model.number) <= magnitude * 1e-12;
+            return std::abs(value.number() - model.number) <= magnitude * 1e-12;
         }
         case JsonType::Array:
-            if (value.array.size() != model.array.size()) {
+            if (value.array().size() != model.array.size()) {
                 return false;
             }
             for (std::size_t i = 0; i < model.array.size(); ++i) {
-                if (!Matches(*value.array[i], model.array[i])) {
+                if (!Matches(*value.array()[i], model.array[i])) {
                     return false;
                 }
             }
             return true;
         case JsonType::Object: {
-            if (value.object.size() != model.object.size()) {
+            if (value.object().size() != model.object.size()) {
                 return false;
             }
-            auto it = value.object.begin();
+            auto it = value.object().begin();
             for (const auto& [name, member] : model.object) {
                 if (std::wstring_view(it->first) != name || !Matches(*it->second, member)) {
                     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -18,7 +19,7 @@ namespace velmora {
 // refuses nesting deeper than JsonMaxNesting arrays and objects. Any thread; nothing is
 // shared between calls.
 
-struct JsonValue;
+class JsonValue;
 
 // Releases a value and everything below it. Never recurses, so the depth of a tree does
 // not matter.
@@ -31,30 +32,77 @@ struct JsonValueDeleter {
 using JsonValuePtr = std::unique_ptr<JsonValue, JsonValueDeleter>;
 using JsonMembers = std::pmr::map<std::pmr::wstring, JsonValuePtr, std::less<>>;
 
-enum class JsonType : int { Null = 0, String = 1, Boolean = 2, Number = 3, Array = 4, Object = 5 };
-
-// One node of the tree. Only the field of its type holds anything. A node and everything
-// it holds come from one memory resource: a parsed tree lives in one arena that its root
-// owns, so a value taken out of a parsed tree must not outlive the root.
-struct JsonValue {
-    explicit JsonValue(std::pmr::memory_resource* memory)
-        : string(memory), array(memory), object(memory) {}
-    JsonValue(const JsonValue&) = delete;
-    JsonValue& operator=(const JsonValue&) = delete;
-
-    JsonType type = JsonType::Null;
-    bool boolean = false;
-    double number = 0;
-    std::pmr::wstring string;
-    std::pmr::vector<JsonValuePtr> array;
-    JsonMembers object;  // ordered by name
-    // Set on the root of a parsed tree only.
-    std::unique_ptr<JsonArena> arena;
+enum class JsonType : std::uint8_t {
+    Null = 0,
+    String = 1,
+    Boolean = 2,
+    Number = 3,
+    Array = 4,
+    Object = 5
 };
 
-// A value of that type, made from memory (the plain heap unless told).
-JsonValuePtr NewJsonValue(JsonType type,
-                          std::pmr::memory_resource* memory = std::pmr::new_delete_resource());
+// Values made in arena, or on the heap when it is null. A value made in an arena may hold
+// only values of the same arena. A string or array has fewer than 2^32 characters or
+// elements (std::length_error otherwise).
+JsonValuePtr NewJsonNull(JsonArena* arena = nullptr);
+JsonValuePtr NewJsonBoolean(bool value, JsonArena* arena = nullptr);
+JsonValuePtr NewJsonNumber(double value, JsonArena* arena = nullptr);
+// The characters [begin, end), wide or bytes, each as the wide character of the same value.
+template <typename Char>
+JsonValuePtr NewJsonString(const Char* begin, const Char* end, JsonArena* arena = nullptr);
+// Takes the elements over.
+JsonValuePtr NewJsonArray(std::span<JsonValuePtr> elements, JsonArena* arena = nullptr);
+// The root of the tree made in arena, which then goes with the root.
+JsonValuePtr JsonTreeRoot(JsonValuePtr root, std::unique_ptr<JsonArena> arena);
+
+// One node of the tree: its type and the storage of that type only, so that a large tree
+// stays small. Each field reads as empty, false or 0 on a value of another type. A node
+// lives on the heap, released on its own with what it holds, or in an arena, released
+// with the arena all at once; a parsed tree lives in one arena that its root owns, so a
+// value taken out of a parsed tree must not outlive the root.
+class JsonValue {
+  public:
+    JsonValue& operator=(const JsonValue&) = delete;
+
+    JsonType type() const { return type_; }
+    bool boolean() const { return type_ == JsonType::Boolean && boolean_; }
+    double number() const { return type_ == JsonType::Number ? number_ : 0; }
+    std::wstring_view string() const;
+    std::span<const JsonValuePtr> array() const;
+    const JsonMembers& object() const;  // ordered by name
+
+  protected:
+    // The root of a parsed tree is a copy of its node that also owns the arena.
+    JsonValue(const JsonValue&) = default;
+
+  private:
+    enum class Storage : std::uint8_t { Heap, Arena, ArenaRoot };
+
+    friend JsonValuePtr NewJsonNull(JsonArena* arena);
+    friend JsonValuePtr NewJsonBoolean(bool value, JsonArena* arena);
+    friend JsonValuePtr NewJsonNumber(double value, JsonArena* arena);
+    template <typename Char>
+    friend JsonValuePtr NewJsonString(const Char* begin, const Char* end, JsonArena* arena);
+    friend JsonValuePtr NewJsonArray(std::span<JsonValuePtr> elements, JsonArena* arena);
+    friend JsonValuePtr JsonValueFromObject(JsonMembers members);
+    friend JsonValuePtr JsonTreeRoot(JsonValuePtr root, std::unique_ptr<JsonArena> arena);
+    friend void DestroyJsonValue(JsonValue* value);
+
+    JsonValue(JsonType type, Storage storage) : type_(type), storage_(storage) {}
+    // A node of type in arena, or on the heap when it is null.
+    static JsonValue* NewNode(JsonType type, JsonArena* arena);
+
+    JsonType type_;
+    Storage storage_;
+    std::uint32_t size_ = 0;  // of a string's characters or an array's elements
+    union {
+        bool boolean_;
+        double number_ = 0;
+        wchar_t* string_;
+        JsonValuePtr* array_;
+        JsonMembers* object_;
+    };
+};
 
 // More nested arrays and objects than this fail the parse: the text comes from the
 // server, and every level is one more call on the stack.
@@ -85,16 +133,16 @@ JsonArrayElements ParseJsonArray(const std::string& text);
 // One whole JSON text, with whitespace around the value; null when it is not JSON.
 JsonValuePtr JsonParse(const wchar_t* text);
 
-// One value at cursor, which moves past it, made from memory; null on failure (the cursor
-// is then unspecified). depth: the arrays and objects that enclose the value.
-JsonValuePtr JsonParseValue(const wchar_t*& cursor, std::pmr::memory_resource* memory,
-                            int depth = 0);
+// One value at cursor, which moves past it, as a tree of its own; null on failure (the
+// cursor is then unspecified). depth: the arrays and objects that enclose the value.
+JsonValuePtr JsonParseValue(const wchar_t*& cursor, int depth = 0);
 
 // One string body: cursor stands just after the opening quote and moves past the closing
 // one. The characters are appended to out; false when the body is malformed.
 bool JsonParseString(const wchar_t*& cursor, std::pmr::wstring& out);
 
-// An object value, made from the members' memory, that takes the members over.
+// An object value that takes the members over, made in their memory when that is an arena
+// and on the heap otherwise.
 JsonValuePtr JsonValueFromObject(JsonMembers members);
 
 // The value's array children; none for any other type.

@@ -11,28 +11,19 @@ JsonArena::~JsonArena() {
     }
 }
 
-void* JsonArena::do_allocate(std::size_t bytes, std::size_t alignment) {
-    const auto skip =
-        static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(next_) & (alignment - 1));
-    if (next_ == nullptr || skip + bytes > left_) {
-        // A value larger than a block gets a block of its own; the current one stays open.
-        if (bytes + alignment > kBlockBytes / 4) {
-            blocks_.reserve(blocks_.size() + 1);
-            void* own = ::operator new(bytes + alignment);
-            blocks_.push_back(own);
-            const auto at = reinterpret_cast<std::uintptr_t>(own);
-            return reinterpret_cast<void*>((at + alignment - 1) & ~(alignment - 1));
-        }
-        blocks_.reserve(blocks_.size() + 1);
-        next_ = static_cast<char*>(::operator new(kBlockBytes));
-        blocks_.push_back(next_);
-        left_ = kBlockBytes;
-        return do_allocate(bytes, alignment);
+void* JsonArena::AllocateInNewBlock(std::size_t bytes, std::size_t alignment) {
+    // The slot comes first, so that a block is never taken without a place to keep it.
+    void*& block = blocks_.emplace_back(nullptr);
+    // A value larger than a quarter block gets a block of its own; the current one stays open.
+    if (bytes + alignment > kBlockBytes / 4) {
+        block = ::operator new(bytes + alignment);
+        const auto at = reinterpret_cast<std::uintptr_t>(block);
+        return reinterpret_cast<void*>((at + alignment - 1) & ~(alignment - 1));
     }
-    void* at = next_ + skip;
-    next_ += skip + bytes;
-    left_ -= skip + bytes;
-    return at;
+    block = ::operator new(kBlockBytes);
+    next_ = static_cast<char*>(block);
+    left_ = kBlockBytes;
+    return Allocate(bytes, alignment);
 }
 
 }  // namespace velmora

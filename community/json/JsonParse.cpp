@@ -71,7 +71,7 @@ double ScaleByPowerOfTen(double m, long e) {
 // accumulated digit by digit, the k-th fraction digit weighs 0.1 multiplied k times, and
 // the exponent scales the sum. A value beyond a double's range is infinite, one below it 0.
 template <typename Char>
-JsonValuePtr ReadNumber(const Char*& cursor, std::pmr::memory_resource* memory) {
+JsonValuePtr ReadNumber(const Char*& cursor, JsonArena* arena) {
     // Far beyond any double; bounds the exponent's arithmetic.
     constexpr long kExponentCap = 100000;
     const Char* p = cursor;
@@ -125,28 +125,41 @@ JsonValuePtr ReadNumber(const Char*& cursor, std::pmr::memory_resource* memory) 
             exponent = -exponent;
         }
     }
-    JsonValuePtr number = NewJsonValue(JsonType::Number, memory);
-    number->number = ScaleByPowerOfTen(value, exponent + dropped);
-    if (negative) {
-        number->number = -number->number;
-    }
+    value = ScaleByPowerOfTen(value, exponent + dropped);
     cursor = p;
-    return number;
+    return NewJsonNumber(negative ? -value : value, arena);
+}
+
+// Each character of [begin, end) as the wide character of the same value.
+template <typename Char>
+void AppendRun(std::pmr::wstring& out, const Char* begin, const Char* end) {
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(end - begin));
+    std::copy(begin, end, out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The end of the characters from p that a string holds as they stand: the first quote,
+// backslash, or control character other than tab (the NUL at the end of the text too).
+template <typename Char>
+const Char* PlainRunEnd(const Char* p) {
+    for (std::uint32_t c = Code(*p); c != '"' && c != '\\' && (c >= 32 || c == '\t');
+         c = Code(*++p)) {
+    }
+    return p;
 }
 
 template <typename Char>
 bool ReadString(const Char*& cursor, std::pmr::wstring& out) {
     const Char* p = cursor;
-    const Char* run = p;  // plain characters not yet appended
     for (;;) {
-        const std::uint32_t c = Code(*p);
-        if (c == '"') {
-            out.append(run, p);
+        const Char* run = p;
+        p = PlainRunEnd(p);
+        AppendRun(out, run, p);
+        if (Code(*p) == '"') {
             cursor = p + 1;
             return true;
         }
-        if (c == '\\') {
-            out.append(run, p);
+        if (Code(*p) == '\\') {
             ++p;
             switch (Code(*p)) {
                 case '"':
@@ -186,22 +199,20 @@ bool ReadString(const Char*& cursor, std::pmr::wstring& out) {
                 default:  // a NUL too
                     return false;
             }
-            run = ++p;
+            ++p;
             continue;
         }
-        if (c < 32 && c != '\t') {
-            return false;  // the end of the text (NUL) or a raw control character
-        }
-        ++p;
+        return false;  // the end of the text (NUL) or a raw control character
     }
 }
 
-// Reads the values of one text. The elements of the arrays being read wait on one stack
-// and move into their array, sized once, at its closing bracket.
+// Reads the values of one text into arena. The elements of the arrays being read wait on
+// one stack and move into their array, sized once, at its closing bracket. A string goes
+// straight into the arena when it holds no escape, through one buffer otherwise.
 template <typename Char>
 class Reader {
   public:
-    explicit Reader(std::pmr::memory_resource* memory) : memory_(memory) {}
+    explicit Reader(JsonArena* arena) : arena_(arena) {}
 
     JsonValuePtr Value(const Char*& cursor, int depth);
 
@@ -209,8 +220,9 @@ class Reader {
     JsonValuePtr Array(const Char*& cursor, int depth);
     JsonValuePtr Object(const Char*& cursor, int depth);
 
-    std::pmr::memory_resource* const memory_;
+    JsonArena* const arena_;
     std::vector<JsonValuePtr> elements_;
+    std::pmr::wstring string_;
 };
 
 template <typename Char>
@@ -218,27 +230,30 @@ JsonValuePtr Reader<Char>::Value(const Char*& cursor, int depth) {
     const std::uint32_t c = Code(*cursor);
     if (c == '"') {
         const Char* p = cursor + 1;
-        JsonValuePtr string = NewJsonValue(JsonType::String, memory_);
-        if (!ReadString(p, string->string)) {
+        if (const Char* end = PlainRunEnd(p); Code(*end) == '"') {
+            cursor = end + 1;
+            return NewJsonString(p, end, arena_);
+        }
+        string_.clear();
+        if (!ReadString(p, string_)) {
             return nullptr;
         }
         cursor = p;
-        return string;
+        return NewJsonString(string_.data(), string_.data() + string_.size(), arena_);
     }
     // A text shorter than the literal differs from it at its NUL at the latest.
     if (json_detail::CompareNoCase(cursor, L"true", 4) == 0 ||
         json_detail::CompareNoCase(cursor, L"false", 5) == 0) {
-        JsonValuePtr boolean = NewJsonValue(JsonType::Boolean, memory_);
-        boolean->boolean = c == 't' || c == 'T';
-        cursor += boolean->boolean ? 4 : 5;
-        return boolean;
+        const bool value = c == 't' || c == 'T';
+        cursor += value ? 4 : 5;
+        return NewJsonBoolean(value, arena_);
     }
     if (json_detail::CompareNoCase(cursor, L"null", 4) == 0) {
         cursor += 4;
-        return NewJsonValue(JsonType::Null, memory_);
+        return NewJsonNull(arena_);
     }
     if (c == '-' || IsDigit(*cursor)) {
-        return ReadNumber(cursor, memory_);
+        return ReadNumber(cursor, arena_);
     }
     if ((c == '[' || c == '{') && depth >= JsonMaxNesting) {
         return nullptr;
@@ -275,11 +290,7 @@ JsonValuePtr Reader<Char>::Array(const Char*& cursor, int depth) {
             SkipWhitespace(p);
         }
     }
-    JsonValuePtr array = NewJsonValue(JsonType::Array, memory_);
-    array->array.reserve(elements_.size() - first);
-    for (std::size_t i = first; i < elements_.size(); ++i) {
-        array->array.push_back(std::move(elements_[i]));
-    }
+    JsonValuePtr array = NewJsonArray(std::span(elements_).subspan(first), arena_);
     elements_.resize(first);
     cursor = p + 1;
     return array;
@@ -289,14 +300,14 @@ template <typename Char>
 JsonValuePtr Reader<Char>::Object(const Char*& cursor, int depth) {
     const Char* p = cursor + 1;
     SkipWhitespace(p);
-    JsonMembers members(memory_);
+    JsonMembers members(arena_);
     if (Code(*p) != '}') {
         for (;;) {
             if (Code(*p) != '"') {
                 return nullptr;
             }
             ++p;
-            std::pmr::wstring name(memory_);
+            std::pmr::wstring name(arena_);
             if (!ReadString(p, name)) {
                 return nullptr;
             }
@@ -327,7 +338,18 @@ JsonValuePtr Reader<Char>::Object(const Char*& cursor, int depth) {
     return JsonValueFromObject(std::move(members));
 }
 
-// One whole text; the tree lives in an arena that its root owns.
+// One value at cursor as a tree that owns its arena.
+template <typename Char>
+JsonValuePtr ReadTree(const Char*& cursor, int depth) {
+    auto arena = std::make_unique<JsonArena>();
+    JsonValuePtr value = Reader<Char>(arena.get()).Value(cursor, depth);
+    if (!value) {
+        return nullptr;
+    }
+    return JsonTreeRoot(std::move(value), std::move(arena));
+}
+
+// One whole text.
 template <typename Char>
 JsonValuePtr ReadText(const Char* text) {
     const Char* p = text;
@@ -335,8 +357,7 @@ JsonValuePtr ReadText(const Char* text) {
     if (Code(*p) == 0) {
         return nullptr;
     }
-    auto arena = std::make_unique<JsonArena>();
-    JsonValuePtr value = Reader<Char>(arena.get()).Value(p, 0);
+    JsonValuePtr value = ReadTree(p, 0);
     if (!value) {
         return nullptr;
     }
@@ -344,7 +365,6 @@ JsonValuePtr ReadText(const Char* text) {
     if (Code(*p) != 0) {
         return nullptr;
     }
-    value->arena = std::move(arena);
     return value;
 }
 
@@ -354,8 +374,8 @@ bool JsonParseString(const wchar_t*& cursor, std::pmr::wstring& out) {
     return ReadString(cursor, out);
 }
 
-JsonValuePtr JsonParseValue(const wchar_t*& cursor, std::pmr::memory_resource* memory, int depth) {
-    return Reader<wchar_t>(memory).Value(cursor, depth);
+JsonValuePtr JsonParseValue(const wchar_t*& cursor, int depth) {
+    return ReadTree(cursor, depth);
 }
 
 JsonValuePtr JsonParse(const wchar_t* text) {
@@ -364,7 +384,7 @@ JsonValuePtr JsonParse(const wchar_t* text) {
 
 JsonArrayElements ParseJsonArray(const std::string& text) {
     JsonValuePtr root = ReadText(reinterpret_cast<const unsigned char*>(text.c_str()));
-    if (!root || root->type != JsonType::Array) {
+    if (!root || root->type() != JsonType::Array) {
         return {};
     }
     return JsonArrayElements(std::move(root));

@@ -91,12 +91,12 @@ TEST(JsonReader, AcceptsTheStandardGrammarWithLiteralsInAnyCase) {
 TEST(JsonReader, LiteralsInCapitalsAreTheirValues) {
     const JsonValuePtr value = Parse("[TRUE, FaLsE, NULL]");
     ASSERT_TRUE(value);
-    ASSERT_EQ(value->array.size(), 3u);
-    EXPECT_EQ(value->array[0]->type, JsonType::Boolean);
-    EXPECT_TRUE(value->array[0]->boolean);
-    EXPECT_EQ(value->array[1]->type, JsonType::Boolean);
-    EXPECT_FALSE(value->array[1]->boolean);
-    EXPECT_EQ(value->array[2]->type, JsonType::Null);
+    ASSERT_EQ(value->array().size(), 3u);
+    EXPECT_EQ(value->array()[0]->type(), JsonType::Boolean);
+    EXPECT_TRUE(value->array()[0]->boolean());
+    EXPECT_EQ(value->array()[1]->type(), JsonType::Boolean);
+    EXPECT_FALSE(value->array()[1]->boolean());
+    EXPECT_EQ(value->array()[2]->type(), JsonType::Null);
 }
 
 TEST(JsonReader, NumbersFollowTheDigitArithmetic) {
@@ -125,27 +125,27 @@ TEST(JsonReader, NumbersFollowTheDigitArithmetic) {
     for (const NumberCase& c : cases) {
         const JsonValuePtr value = Parse(c.text);
         ASSERT_TRUE(value) << c.text;
-        EXPECT_EQ(value->type, JsonType::Number) << c.text;
+        EXPECT_EQ(value->type(), JsonType::Number) << c.text;
         if (std::isinf(c.value) || c.value == 0) {
-            EXPECT_EQ(value->number, c.value) << c.text;
+            EXPECT_EQ(value->number(), c.value) << c.text;
         } else {
-            EXPECT_NEAR(value->number, c.value, std::abs(c.value) * 1e-15) << c.text;
+            EXPECT_NEAR(value->number(), c.value, std::abs(c.value) * 1e-15) << c.text;
         }
-        EXPECT_FALSE(std::signbit(value->number) != std::signbit(c.value)) << c.text;
+        EXPECT_FALSE(std::signbit(value->number()) != std::signbit(c.value)) << c.text;
     }
     EXPECT_NE(0.3, 3 * 0.1);
 
     const JsonValuePtr minusZero = Parse("-0");
     ASSERT_TRUE(minusZero);
-    EXPECT_EQ(minusZero->number, 0);
-    EXPECT_TRUE(std::signbit(minusZero->number));
+    EXPECT_EQ(minusZero->number(), 0);
+    EXPECT_TRUE(std::signbit(minusZero->number()));
 }
 
 TEST(JsonReader, EscapesGiveTheirCharacters) {
     const JsonValuePtr value =
         Parse("\"\\\"\\\\\\/\\b\\f\\n\\r\\t|\\u00e9|\\u00E9|\\ud83d\\ude00\"");
     ASSERT_TRUE(value);
-    EXPECT_EQ(value->type, JsonType::String);
+    EXPECT_EQ(value->type(), JsonType::String);
     // The two escapes of a surrogate pair stay two characters.
     EXPECT_EQ(JsonStringOf(*value),
               std::wstring(L"\"\\/\b\f\n\r\t|\u00e9|\u00e9|") + wchar_t(0xD83D) + wchar_t(0xDE00));
@@ -155,10 +155,10 @@ TEST(JsonReader, EscapesGiveTheirCharacters) {
 TEST(JsonReader, TheLastOfRepeatedNamesWins) {
     const JsonValuePtr value = Parse("{\"a\": [1], \"b\": 2, \"a\": \"last\"}");
     ASSERT_TRUE(value);
-    ASSERT_EQ(value->type, JsonType::Object);
-    ASSERT_EQ(value->object.size(), 2u);
-    EXPECT_EQ(JsonStringOf(*value->object.at(L"a")), L"last");
-    EXPECT_EQ(value->object.at(L"b")->number, 2);
+    ASSERT_EQ(value->type(), JsonType::Object);
+    ASSERT_EQ(value->object().size(), 2u);
+    EXPECT_EQ(JsonStringOf(*value->object().at(L"a")), L"last");
+    EXPECT_EQ(value->object().at(L"b")->number(), 2);
 }
 
 TEST(JsonReader, NestingStopsAtTheLimit) {
@@ -182,13 +182,28 @@ TEST(JsonReader, NestingStopsAtTheLimit) {
 }
 
 TEST(JsonReader, ATreeOfAnyDepthIsReleasedWithoutRecursing) {
-    JsonValuePtr root = NewJsonValue(JsonType::Array);
-    JsonValue* leaf = root.get();
+    JsonValuePtr root = NewJsonArray({});
     for (int i = 0; i < 1000000; ++i) {
-        leaf->array.push_back(NewJsonValue(JsonType::Array));
-        leaf = leaf->array.back().get();
+        root = NewJsonArray({&root, 1});
     }
     root.reset();
+}
+
+TEST(JsonReader, AHeapTreeHoldsParsedTreesAndReleasesThemWithIt) {
+    const std::wstring name = L"caf\u00e9";
+    JsonMembers members;
+    members.emplace(L"name", NewJsonString(name.data(), name.data() + name.size()));
+    members.emplace(L"pins", Parse("[[\"Anna\", \"12.5\", \"41.9\"]]"));
+    JsonValuePtr elements[] = {JsonValueFromObject(std::move(members)), NewJsonNumber(-2)};
+    const JsonValuePtr root = NewJsonArray(elements);
+
+    ASSERT_EQ(root->array().size(), 2u);
+    const JsonMembers& object = root->array()[0]->object();
+    EXPECT_EQ(object.at(L"name")->string(), name);
+    ASSERT_EQ(JsonArrayOf(*object.at(L"pins")).size(), 1u);
+    EXPECT_EQ(JsonStringOf(*JsonArrayOf(*JsonArrayOf(*object.at(L"pins"))[0])[0]), L"Anna");
+    EXPECT_EQ(root->array()[1]->number(), -2);
+    EXPECT_TRUE(root->array()[1]->object().empty());
 }
 
 TEST(JsonReader, OnlyAnArrayRootGivesElements) {
