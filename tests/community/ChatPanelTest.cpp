@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/settings/SettingsFile.h"
@@ -84,16 +83,6 @@ class ChatBox {
         views.BeginEditing(Field(tag));
         views.TypeText(text);
         views.PressKey(platform::EditKey::Return);
-    }
-    // Frames until done says so or the time is up.
-    bool RunUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            harness.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
     }
     // The slide's end.
     float MainViewY() {
@@ -234,7 +223,7 @@ TEST(ChatPanel, ALineIsSentAndTheRepliedPageScrolledToItsEnd) {
     ASSERT_EQ(sent.size(), 30u);
     EXPECT_EQ(sent.back(), protocol::MessaggioChatCommand("riga 29", "Noname"));
     EXPECT_NE(box.PanelBody().find("riga 29"), std::string::npos);
-    ASSERT_TRUE(box.RunUntil([&] { return box.Panel().ScrollOffset() > 0; }))
+    ASSERT_TRUE(box.harness.FramesUntil([&] { return box.Panel().ScrollOffset() > 0; }))
         << "thirty lines do not fit: the end is scrolled into view";
     EXPECT_EQ(box.Panel().EvaluateScript("window.scrollTo(0, 100000);"), "");
     const float end = box.Panel().ScrollOffset();
@@ -265,14 +254,14 @@ TEST(ChatPanel, ANicknameIsReportedAndStoredOnlyWhenItChanges) {
     EXPECT_EQ(testing::ReadBytes(box.SettingsPath()),
               testing::SettingsFileBytes(box.context.AppState.channel,
                                          box.context.AppState.colourTheme, "", 0));
-    EXPECT_TRUE(box.RunUntil([&] {
+    EXPECT_TRUE(box.harness.FramesUntil([&] {
         return server.CommandsStartingWith("AggiornaGameCenter") ==
                std::vector<std::string>{protocol::AggiornaGameCenterCommand(kUuid, "", "IT")};
     }));
 
     box.Type(NickFieldTag, "Marta ☀ 山田");
     EXPECT_EQ(box.context.AppState.nickname, "Marta ☀ 山田");
-    EXPECT_TRUE(box.RunUntil(
+    EXPECT_TRUE(box.harness.FramesUntil(
         [&] { return server.CommandsStartingWith("AggiornaGameCenter").size() == 2; }));
     EXPECT_EQ(server.CommandsStartingWith("AggiornaGameCenter").back(),
               protocol::AggiornaGameCenterCommand(kUuid, "Marta ☀ 山田", "IT"));
@@ -284,15 +273,15 @@ TEST(ChatPanel, SwitchingOnReportsAChosenNicknameWithTheStoredCountry) {
         ChatBox box(server.Url(), "iPad", 1024, kUuid, "IT");
         box.CreatePanels();
         box.controller.AggiornaChatCallback();
-        EXPECT_TRUE(
-            box.RunUntil([&] { return !server.CommandsStartingWith("DammiLinee").empty(); }));
+        EXPECT_TRUE(box.harness.FramesUntil(
+            [&] { return !server.CommandsStartingWith("DammiLinee").empty(); }));
         EXPECT_TRUE(server.CommandsStartingWith("AggiornaGameCenter").empty()) << "Noname";
     }
     ChatBox box(server.Url(), "iPad", 1024, kOther, "IT");
     box.context.AppState.nickname = "Anna";
     box.CreatePanels();
     box.CreatePanels();
-    EXPECT_TRUE(box.RunUntil(
+    EXPECT_TRUE(box.harness.FramesUntil(
         [&] { return server.CommandsStartingWith("AggiornaGameCenter").size() == 2; }));
     EXPECT_EQ(server.CommandsStartingWith("AggiornaGameCenter").front(),
               protocol::AggiornaGameCenterCommand(kOther, "Anna", "BHO"))
@@ -309,9 +298,9 @@ TEST(ChatPanel, ALineTypedOnOneBoxReachesTheOtherBoxsPanel) {
 
     anna.Type(ChatFieldTag, "ciao <a> tutti");
     bruno.controller.AggiornaChatCallback();
-    ASSERT_TRUE(bruno.RunUntil([&] { return bruno.context.ReplyQueue->Length() == 1; }));
+    ASSERT_TRUE(bruno.harness.FramesUntil([&] { return bruno.context.ReplyQueue->Length() == 1; }));
     bruno.controller.EseguiCallBacks(*bruno.context.ReplyQueue->TakeFirst());
-    ASSERT_TRUE(bruno.RunUntil([&] { return bruno.PanelBody() != "Loading..."; }));
+    ASSERT_TRUE(bruno.harness.FramesUntil([&] { return bruno.PanelBody() != "Loading..."; }));
     EXPECT_NE(bruno.PanelBody().find("Anna</b>: ciao &lt;a&gt; tutti"), std::string::npos);
     EXPECT_EQ(bruno.PanelBody(), anna.PanelBody());
 }

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "community/eula/EulaPage.h"
 #include "core/ViewTags.h"
@@ -36,15 +35,6 @@ class EulaBox {
 
     platform::WebView* Page() {
         return dynamic_cast<platform::WebView*>(harness.shell.views.ViewWithTag(EulaViewTag));
-    }
-    bool RunUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            harness.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
     }
 
     testing::ShellHarness harness;
@@ -107,7 +97,7 @@ TEST(EulaPage, TheAgreementFromTheServerFillsTheBorderedFrameOverTheButtons) {
         EXPECT_EQ(page->borderColour.g, 0);
         EXPECT_EQ(page->cornerRadius, 5);
 
-        ASSERT_TRUE(box.RunUntil([&] { return page->ShowsPage(); }));
+        ASSERT_TRUE(box.harness.FramesUntil([&] { return page->ShowsPage(); }));
         EXPECT_NE(page->EvaluateScript("document.body.innerHTML").find("Velmora user agreement"),
                   std::string::npos);
         EXPECT_GT(DarkPixels(*page), 2000) << "a page of text a person can read";
@@ -125,7 +115,7 @@ TEST(EulaPage, AServerThatIsDownLeavesTheBorderedViewEmptyAndTheButtonsFree) {
     box.harness.shell.viewController.MostraEula();
     platform::WebView* page = box.Page();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(box.RunUntil([&] { return box.harness.log->Contains("web page"); }));
+    ASSERT_TRUE(box.harness.FramesUntil([&] { return box.harness.log->Contains("web page"); }));
     EXPECT_FALSE(page->ShowsPage());
     testing::RecordingCanvas canvas;
     page->Draw(canvas, page->frame);
@@ -138,7 +128,7 @@ TEST(EulaPage, AServerThatIsDownLeavesTheBorderedViewEmptyAndTheButtonsFree) {
     EXPECT_EQ(box.Page(), nullptr);
     box.harness.shell.viewController.MostraEula();
     box.harness.shell.viewController.CancellaView(EulaViewTag);
-    box.RunUntil([] { return false; }, std::chrono::milliseconds(300));
+    box.harness.FramesUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(box.Page(), nullptr);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "app/startup/AppObject.h"
 #include "platform/types/ScreenGeometry.h"
@@ -47,15 +46,7 @@ void RadioBox::Frames(int count) {
 
 bool RadioBox::FramesUntil(const std::function<bool()>& condition,
                            std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        harness.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return harness.FramesUntil(condition, limit);
 }
 
 void RadioBox::Touch(platform::TouchPhase phase, platform::Point at) {

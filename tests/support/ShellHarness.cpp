@@ -1,5 +1,7 @@
 #include "tests/support/ShellHarness.h"
 
+#include <thread>
+
 #include "platform/device/Device.h"
 #include "platform/device/linux/ProgramOpener.h"
 #include "platform/http/curl/CurlHttpClient.h"
@@ -61,6 +63,16 @@ ShellHarness::ShellHarness(AppObjectCalls appObject, Settings settings,
 
 ShellHarness::~ShellHarness() {
     runLoop->Shutdown();
+}
+
+bool ShellHarness::FramesUntil(const std::function<bool()>& condition,
+                               std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition() && std::chrono::steady_clock::now() < end) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
 }
 
 bool ShellHarness::AnswerAlert(const std::string& buttonTitle) {

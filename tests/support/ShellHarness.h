@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,9 @@ class ShellHarness {
     void Launch() { shell.Launch(); }
     // The run loop's hand-overs, then one display refresh.
     void Frame() { shell.RunLoopPass(); }
+    // Frames until the condition holds or the time is up; the condition's last answer.
+    bool FramesUntil(const std::function<bool()>& condition,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Presses the button with that title on the frontmost alert; false when no alert
     // is shown or it has no such button.
     bool AnswerAlert(const std::string& buttonTitle);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "box/LastTalker.h"
@@ -47,17 +48,9 @@ struct VideoBox {
     }
 
     // Runs hand-overs and frames until the condition holds; false after the time-out.
-    template <typename Condition>
-    bool FramesUntil(Condition condition, std::chrono::milliseconds timeout = 15s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            harness.Frame();
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+    bool FramesUntil(const std::function<bool()>& condition,
+                     std::chrono::milliseconds timeout = 15s) {
+        return harness.FramesUntil(condition, timeout);
     }
 
     // A loaded machine can take seconds to bring the first pictures; a preview that is not
