@@ -160,23 +160,35 @@ TEST(DevServer, NormalRequestIsAnsweredWhileAHundredSlowClientsHangOn) {
     EXPECT_EQ(open, 100);
 }
 
+// Three connections that started a request and went silent.
+std::vector<std::unique_ptr<RawConnection>> SilentClients(int port) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<RawConnection>(port, "127.0.0.9"));
+        held.back()->Send(RequestHead(10).substr(0, 30));
+    }
+    return held;
+}
+
 TEST(DevServer, ConnectionsPerAddressAreBoundedAndSilentOnesTimedOut) {
     devserver::DevServerOptions options = Quiet();
     options.connectionsPerAddress = 3;
+    {
+        // Silent clients are not timed out here, so only the bound can close a connection.
+        options.readTimeoutSeconds = 120;
+        devserver::DevServer server(options);
+        ASSERT_TRUE(server.Start());
+        auto held = SilentClients(server.Port());
+        RawConnection oneTooMany(server.Port(), "127.0.0.9");
+        EXPECT_TRUE(oneTooMany.ClosedWithin(10s));
+        EXPECT_FALSE(held.front()->ClosedWithin(0ms));
+        Box box(server.ServerUrl(), {}, kA);  // another address is served
+        EXPECT_EQ(box.transport->FaiRichiestaSync(ScaNCommand(kA)), "0");
+    }
     options.readTimeoutSeconds = 1;
     devserver::DevServer server(options);
     ASSERT_TRUE(server.Start());
-    std::vector<std::unique_ptr<RawConnection>> held;
-    for (int i = 0; i < 3; ++i) {
-        held.push_back(std::make_unique<RawConnection>(server.Port(), "127.0.0.9"));
-        held.back()->Send(RequestHead(10).substr(0, 30));
-    }
-    RawConnection oneTooMany(server.Port(), "127.0.0.9");
-    EXPECT_TRUE(oneTooMany.ClosedWithin(500ms));
-    EXPECT_FALSE(held.front()->ClosedWithin(0ms));
-    Box box(server.ServerUrl(), {}, kA);  // another address is served
-    EXPECT_EQ(box.transport->FaiRichiestaSync(ScaNCommand(kA)), "0");
-    for (const auto& silent : held) {
+    for (const auto& silent : SilentClients(server.Port())) {
         EXPECT_TRUE(silent->ClosedWithin(10s)) << "a silent client was kept";
     }
 }
