@@ -13,9 +13,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const ScreenGeometry& geometry, Log& 
         log.Write(std::string("SDL_InitSubSystem(SDL_INIT_VIDEO): ") + SDL_GetError());
         return nullptr;
     }
+    // Hidden until it has its renderer, which can make the window anew: the window the
+    // desktop shows is the one the program keeps.
     SDL_Window* window =
         SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         geometry.pixelWidth, geometry.pixelHeight, SDL_WINDOW_SHOWN);
+                         geometry.pixelWidth, geometry.pixelHeight, SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         log.Write(std::string("SDL_CreateWindow: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -44,6 +46,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const ScreenGeometry& geometry, Log& 
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    SDL_ShowWindow(window);
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer, geometry, vsync));
 }
 

@@ -157,7 +157,10 @@ std::optional<VirtualScreen::WindowId> VirtualScreen::FindWindow(const std::stri
             for (unsigned i = 0; i < count && !found; ++i) {
                 char* name = nullptr;
                 if (XFetchName(X(display_), children[i], &name) != 0 && name != nullptr) {
-                    if (title == name && (!owner || OwnerOf(X(display_), children[i]) == owner)) {
+                    XWindowAttributes attributes;
+                    if (title == name && (!owner || OwnerOf(X(display_), children[i]) == owner) &&
+                        XGetWindowAttributes(X(display_), children[i], &attributes) != 0 &&
+                        attributes.map_state == IsViewable) {
                         found = children[i];
                     }
                     XFree(name);

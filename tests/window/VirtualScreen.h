@@ -40,8 +40,8 @@ class VirtualScreen {
     const std::string& Name() const { return name_; }
     pid_t ServerPid() const { return pid_.value_or(0); }
 
-    // The top-level window with that title (of that process, when one is named), waiting
-    // a bounded time for it.
+    // The shown top-level window with that title (of that process, when one is named),
+    // waiting a bounded time for it.
     std::optional<WindowId> FindWindow(const std::string& title, std::chrono::milliseconds limit,
                                        std::optional<pid_t> owner = std::nullopt);
     std::optional<Size> WindowSize(WindowId window);
