@@ -8,9 +8,9 @@
 #include "platform/files/RegularFile.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Log.h"
-#include "platform/sdl/SdlViewsPainter.h"
 #include "platform/views/MapView.h"
 #include "platform/views/ViewTree.h"
+#include "tests/support/PaintedSurface.h"
 
 namespace velmora::platform {
 namespace {
@@ -32,37 +32,20 @@ class PaintedMap : public ::testing::Test {
     void SetUp() override {
         world = BundledWorld();
         ASSERT_TRUE(world) << "the bundle's world picture";
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 1200, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        painter = std::make_unique<SdlViewsPainter>(renderer, kPixelsPerPoint, FontFiles(""), log);
+        ASSERT_TRUE(painted.Ready()) << SDL_GetError();
         map = std::make_shared<MapView>(Rect{61, 350, 330, 220}, world);
         map->borderColour = {128, 128, 128, 255};
         map->borderWidth = 4;
         map->SetRegion(MapRegion::World());
         views.MainView().AddSubview(map);
     }
-    void TearDown() override {
-        painter.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-
-    void Frame() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        painter->Paint(views);
-        SDL_RenderPresent(renderer);
-    }
+    void Frame() { painted.Paint(views); }
 
     // The pixel at a point of the map's own coordinates.
     SDL_Color Pixel(Point p) const {
         const int x = static_cast<int>((map->frame.x + p.x) * kPixelsPerPoint);
         const int y = static_cast<int>((map->frame.y + p.y) * kPixelsPerPoint);
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        const std::uint8_t* px = row + x * 4;
-        return {px[0], px[1], px[2], px[3]};
+        return painted.Pixel(x, y);
     }
     SDL_Color At(double latitude, double longitude, float up = 0) const {
         Point p = map->PointForCoordinate({latitude, longitude});
@@ -73,9 +56,7 @@ class PaintedMap : public ::testing::Test {
 
     CapturedLog log;
     std::shared_ptr<const VideoFrame> world;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<SdlViewsPainter> painter;
+    testing::PaintedSurface painted{800, 1200, kPixelsPerPoint, FontFiles(""), log};
     ViewTree views{1024, 768};
     std::shared_ptr<MapView> map;
 };

@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlViewsPainter.h"
 #include "platform/views/VideoView.h"
 #include "platform/views/ViewTree.h"
+#include "tests/support/PaintedSurface.h"
 #include "tests/support/RecordingCanvas.h"
 
 namespace velmora::platform {
@@ -18,31 +19,11 @@ namespace {
 // A 568-point screen drawn into memory at 2 pixels per point with SDL's software renderer.
 class PaintedScreen : public ::testing::Test {
   protected:
-    void SetUp() override {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        painter = std::make_unique<SdlViewsPainter>(renderer, 2.0f, FontFiles(""), log);
-    }
-    void TearDown() override {
-        painter.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
+    void SetUp() override { ASSERT_TRUE(painted.Ready()) << SDL_GetError(); }
 
-    void Frame() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        painter->Paint(views);
-        SDL_RenderPresent(renderer);
-    }
+    void Frame() { painted.Paint(views); }
 
-    SDL_Color Pixel(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        const std::uint8_t* p = row + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
+    SDL_Color Pixel(int x, int y) const { return painted.Pixel(x, y); }
 
     std::size_t Colours(SDL_Rect area) const {
         std::set<std::uint32_t> seen;
@@ -56,9 +37,7 @@ class PaintedScreen : public ::testing::Test {
     }
 
     CapturedLog log;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<SdlViewsPainter> painter;
+    testing::PaintedSurface painted{1136, 640, 2.0f, FontFiles(""), log};
     ViewTree views{568, 320};
 };
 

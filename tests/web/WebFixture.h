@@ -14,9 +14,9 @@
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/sdl/SdlViewsPainter.h"
 #include "platform/views/ViewTree.h"
 #include "platform/views/web/WebView.h"
+#include "tests/support/PaintedSurface.h"
 
 namespace velmora::testing {
 
@@ -26,22 +26,14 @@ class WebScreen {
   public:
     WebScreen(int longSide, int shortSide, float pixelsPerPoint)
         : views(static_cast<float>(longSide), static_cast<float>(shortSide)),
-          scale_(pixelsPerPoint) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(longSide * pixelsPerPoint),
-                                                  static_cast<int>(shortSide * pixelsPerPoint), 32,
-                                                  SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        painter_ = std::make_unique<platform::SdlViewsPainter>(
-            renderer_, pixelsPerPoint, platform::FontFiles(VELMORA_BUNDLE_DIR), *log);
+          scale_(pixelsPerPoint),
+          painted_(static_cast<int>(longSide * pixelsPerPoint),
+                   static_cast<int>(shortSide * pixelsPerPoint), pixelsPerPoint,
+                   platform::FontFiles(VELMORA_BUNDLE_DIR), *log) {
         engine =
             std::make_shared<platform::WebEngine>(platform::FontFiles(VELMORA_BUNDLE_DIR), log);
     }
-    ~WebScreen() {
-        painter_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-        runLoop->Shutdown();
-    }
+    ~WebScreen() { runLoop->Shutdown(); }
 
     platform::WebServices Services(long timeoutMs = 5000) const {
         platform::HttpLimits limits;
@@ -57,12 +49,7 @@ class WebScreen {
     }
 
     // Clears to the backdrop colour, then paints the views.
-    void Frame(SDL_Color backdrop = {255, 0, 255, 255}) {
-        SDL_SetRenderDrawColor(renderer_, backdrop.r, backdrop.g, backdrop.b, backdrop.a);
-        SDL_RenderClear(renderer_);
-        painter_->Paint(views);
-        SDL_RenderPresent(renderer_);
-    }
+    void Frame(SDL_Color backdrop = {255, 0, 255, 255}) { painted_.Paint(views, backdrop); }
 
     // Runs the hand-overs until done says so or the time is up; done's last answer.
     bool RunUntil(const std::function<bool()>& done,
@@ -77,11 +64,7 @@ class WebScreen {
     }
 
     // A pixel, in screen pixels.
-    SDL_Color Pixel(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
-        const std::uint8_t* p = row + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
+    SDL_Color Pixel(int x, int y) const { return painted_.Pixel(x, y); }
 
     // The rows and columns (screen pixels) of the area whose pixels satisfy wanted.
     struct Extent {
@@ -105,7 +88,7 @@ class WebScreen {
         }
         return e;
     }
-    SDL_Rect Whole() const { return {0, 0, surface_->w, surface_->h}; }
+    SDL_Rect Whole() const { return painted_.Whole(); }
 
     std::shared_ptr<platform::CapturedLog> log = std::make_shared<platform::CapturedLog>();
     std::shared_ptr<platform::RunLoop> runLoop = std::make_shared<platform::RunLoop>();
@@ -115,9 +98,7 @@ class WebScreen {
 
   private:
     float scale_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<platform::SdlViewsPainter> painter_;
+    PaintedSurface painted_;
 };
 
 // Pages and images on a free loopback port; remembers every path asked for.
