@@ -10,6 +10,18 @@ namespace {
 
 constexpr int kMaxVirtualButtons = 12;
 
+// The scene is scaled alike on both axes to fit the window's pixels, and centred.
+float FitScale(const ViewGeometry& g, const Scene& scene) {
+    return std::min(g.pixelWidth / scene.virtualWidth, g.pixelHeight / scene.virtualHeight);
+}
+
+// One axis of a window position: points to virtual units.
+float PointsToVirtual(int at, int pixels, float points, float virtualSize, float scale) {
+    const float pixelsPerPoint = pixels / points;
+    const float offset = (pixels - virtualSize * scale) / 2;
+    return (at * pixelsPerPoint - offset) / scale;
+}
+
 }  // namespace
 
 // Virtual buttons.
@@ -95,24 +107,16 @@ float Engine::ToVirtualX(int x) const {
     if (!geometry_) {
         return static_cast<float>(x);
     }
-    const ViewGeometry& g = *geometry_;
-    const float pixelsPerPoint = g.pixelWidth / g.pointWidth;
-    const float scale =
-        std::min(g.pixelWidth / scene_.virtualWidth, g.pixelHeight / scene_.virtualHeight);
-    const float offset = (g.pixelWidth - scene_.virtualWidth * scale) / 2;
-    return (x * pixelsPerPoint - offset) / scale;
+    return PointsToVirtual(x, geometry_->pixelWidth, geometry_->pointWidth, scene_.virtualWidth,
+                           FitScale(*geometry_, scene_));
 }
 
 float Engine::ToVirtualY(int y) const {
     if (!geometry_) {
         return static_cast<float>(y);
     }
-    const ViewGeometry& g = *geometry_;
-    const float pixelsPerPoint = g.pixelHeight / g.pointHeight;
-    const float scale =
-        std::min(g.pixelWidth / scene_.virtualWidth, g.pixelHeight / scene_.virtualHeight);
-    const float offset = (g.pixelHeight - scene_.virtualHeight * scale) / 2;
-    return (y * pixelsPerPoint - offset) / scale;
+    return PointsToVirtual(y, geometry_->pixelHeight, geometry_->pointHeight, scene_.virtualHeight,
+                           FitScale(*geometry_, scene_));
 }
 
 void Engine::OnTouchBegan(std::uintptr_t key, int x, int y) {
