@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "bench/community/LiveBytes.h"
 #include "community/json/Json.h"
@@ -79,9 +80,14 @@ template <typename Read>
 void Measure(benchmark::State& state, Read read) {
     const int triples = static_cast<int>(state.range(0));
     const std::string& text = Text(triples);
-    velmora::bench::StartCounting();
-    const bool whole = read(text, triples);
-    velmora::bench::StopCounting();
+    bool whole = false;
+    // On a thread of its own, which holds no memory kept from earlier texts, so that all the
+    // memory the tree takes is counted.
+    std::thread([&] {
+        velmora::bench::StartCounting();
+        whole = read(text, triples);
+        velmora::bench::StopCounting();
+    }).join();
     if (!whole) {
         state.SkipWithError("the text was not read whole");
         return;

@@ -16,8 +16,8 @@ namespace velmora {
 
 // A small recursive-descent reader of JSON over wide characters. It reads the standard
 // grammar, except that the literals true, false and null are read in any case, and it
-// refuses nesting deeper than JsonMaxNesting arrays and objects. Any thread; nothing is
-// shared between calls.
+// refuses nesting deeper than JsonMaxNesting arrays and objects. Any thread; calls share
+// nothing but the memory their thread keeps from released trees for the next ones.
 
 class JsonValue;
 

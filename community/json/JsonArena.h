@@ -7,9 +7,10 @@
 
 namespace velmora {
 
-// The memory of one parsed tree: blocks of a fixed size, taken from the heap as needed and
-// all given back at once when the arena goes; single values are never given back and
-// carry nothing but their own bytes. One thread at a time.
+// The memory of one parsed tree: blocks of a fixed size, taken as needed and all given back
+// at once when the arena goes; single values are never given back and carry nothing but
+// their own bytes. The thread that releases an arena keeps its blocks, up to a bound, for
+// the next arenas it fills. One thread at a time.
 class JsonArena final : public std::pmr::memory_resource {
   public:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
@@ -42,7 +43,8 @@ class JsonArena final : public std::pmr::memory_resource {
     }
     void* AllocateInNewBlock(std::size_t bytes, std::size_t alignment);
 
-    std::vector<void*> blocks_;
+    std::vector<void*> blocks_;  // of kBlockBytes
+    std::vector<void*> large_;   // each holding one large value
     char* next_ = nullptr;
     std::size_t left_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "community/json/Json.h"
 
@@ -204,6 +205,19 @@ TEST(JsonReader, AHeapTreeHoldsParsedTreesAndReleasesThemWithIt) {
     EXPECT_EQ(JsonStringOf(*JsonArrayOf(*JsonArrayOf(*object.at(L"pins"))[0])[0]), L"Anna");
     EXPECT_EQ(root->array()[1]->number(), -2);
     EXPECT_TRUE(root->array()[1]->object().empty());
+}
+
+TEST(JsonReader, ATreeReleasedAsItsThreadEndsIsGivenBack) {
+    std::thread([] {
+        // Made before the memory the thread keeps, so released after that is gone.
+        thread_local JsonValuePtr tree;
+        tree = Parse("[\"a\", [1, 2], {\"b\": null}]");
+        ASSERT_TRUE(tree);
+    }).join();
+    // Trees read and released one after the other on this thread, the second in what the
+    // first kept.
+    EXPECT_EQ(ParseJsonArray("[[\"Anna\"]]").size(), 1u);
+    EXPECT_EQ(ParseJsonArray("[[\"Anna\"], 2]").size(), 2u);
 }
 
 TEST(JsonReader, OnlyAnArrayRootGivesElements) {
