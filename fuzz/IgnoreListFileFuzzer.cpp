@@ -5,17 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "community/ignore/IgnoreList.h"
 #include "core/SplitString.h"
 #include "fuzz/FuzzFiles.h"
-#include "platform/engine/Engine.h"
-#include "platform/log/Log.h"
-#include "tests/support/TestServices.h"
 
 namespace {
 
@@ -33,11 +28,7 @@ std::vector<std::string> Records(const Bytes& bytes) {
     std::size_t at = 0;
     std::int32_t count = 0;
     if (bytes.size() >= 4) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            value |= static_cast<std::uint32_t>(bytes[at++]) << (8 * i);
-        }
-        count = static_cast<std::int32_t>(value);
+        count = static_cast<std::int32_t>(TakeLittleEndian32(bytes, at));
     }
     std::vector<std::string> records;
     while (static_cast<std::int64_t>(records.size()) < count && at < bytes.size()) {
@@ -57,18 +48,10 @@ std::vector<std::string> Records(const Bytes& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const RunFolder folder;
-    const std::string dataDir = folder / "data";
-    std::filesystem::create_directories(dataDir);
-    const std::string path = dataDir + "/" + std::string(velmora::kIgnoreListFileName);
     const Bytes bytes(data, data + size);
-    WriteAll(path, bytes.data(), bytes.size());
-
-    auto log = std::make_shared<velmora::platform::CapturedLog>();
-    velmora::testing::TestServices services{
-        {.log = log,
-         .engine = std::make_shared<velmora::platform::Engine>(
-             velmora::platform::EngineConfig{folder / "bundle", dataDir, log})}};
-    velmora::AppContext context{velmora::Settings{}, services.platform};
+    FileContext box(folder, velmora::kIgnoreListFileName, bytes);
+    const std::string& path = box.path;
+    velmora::AppContext& context = box.context;
     velmora::IgnoreListFile(context, "Leggi");
 
     const std::vector<std::string> records = Records(bytes);

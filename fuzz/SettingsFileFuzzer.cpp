@@ -4,17 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/settings/SettingsFile.h"
 #include "fuzz/FuzzFiles.h"
-#include "platform/engine/Engine.h"
-#include "platform/log/Log.h"
 #include "tests/support/SettingsFileBytes.h"
-#include "tests/support/TestServices.h"
 
 namespace {
 
@@ -37,11 +32,7 @@ Stored Parse(const Bytes& bytes) {
             at = bytes.size();
             return 0;
         }
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            value |= static_cast<std::uint32_t>(bytes[at++]) << (8 * i);
-        }
-        return static_cast<int>(static_cast<std::int32_t>(value));
+        return static_cast<int>(static_cast<std::int32_t>(TakeLittleEndian32(bytes, at)));
     };
     stored.channel = integer();
     stored.colourTheme = integer();
@@ -59,20 +50,12 @@ Stored Parse(const Bytes& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const RunFolder folder;
-    const std::string dataDir = folder / "data";
-    std::filesystem::create_directories(dataDir);
-    const std::string path = dataDir + "/" + std::string(velmora::kSettingsFileName);
-    WriteAll(path, data, size);
-
-    auto log = std::make_shared<velmora::platform::CapturedLog>();
-    velmora::testing::TestServices services{
-        {.log = log,
-         .engine = std::make_shared<velmora::platform::Engine>(
-             velmora::platform::EngineConfig{folder / "bundle", dataDir, log})}};
-    velmora::AppContext context{velmora::Settings{}, services.platform};
+    const Bytes bytes(data, data + size);
+    FileContext box(folder, velmora::kSettingsFileName, bytes);
+    const std::string& path = box.path;
+    velmora::AppContext& context = box.context;
     velmora::InitSettings(context);
 
-    const Bytes bytes(data, data + size);
     const Stored stored = Parse(bytes);
     const velmora::AppStateRecord& state = context.AppState;
     const bool startsOn = stored.channel >= 1 && stored.channel <= 99 &&
