@@ -11,16 +11,11 @@
 #include "community/ignore/IgnoreList.h"
 #include "core/SplitString.h"
 #include "fuzz/FuzzFiles.h"
+#include "tests/support/IgnoreListFileBytes.h"
 
 namespace {
 
 using namespace velmora::fuzz;
-
-void AppendCount(Bytes& bytes, std::uint32_t count) {
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
-    }
-}
 
 // The records as the layout stores them: a 4-byte little-endian count (0 when cut
 // short), then texts each ended by a zero byte, the last one possibly by the file's end.
@@ -56,21 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> records = Records(bytes);
     Check(context.IgnoreList.size() == records.size());
-    Bytes layout;
-    AppendCount(layout, static_cast<std::uint32_t>(records.size()));
+    std::vector<std::string> written;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::vector<std::string> pieces = velmora::SplitString("|--|", records[i]);
         const velmora::IgnoredUser& user = context.IgnoreList[i];
         Check(user.userId == pieces[0]);
         Check(user.name == (pieces.size() > 1 ? pieces[1] : ""));
         Check(user.date == (pieces.size() > 2 ? pieces[2] : ""));
-        const std::string joined = user.userId + "|--|" + user.name + "|--|" + user.date;
-        layout.insert(layout.end(), joined.begin(), joined.end());
-        layout.push_back(0);
+        written.push_back(user.userId + "|--|" + user.name + "|--|" + user.date);
     }
     Check(ReadAll(path) == bytes);
 
     velmora::IgnoreListFile(context, "Scrivi");
-    Check(ReadAll(path) == layout);
+    Check(ReadAll(path) == velmora::testing::IgnoreListFileBytes(written));
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/runloop/TerminationSignals.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/IgnoreListFileBytes.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/ThreadNames.h"
 #include "tests/window/VirtualScreen.h"
@@ -234,15 +235,6 @@ bool IsRed(std::optional<unsigned long> rgb) {
     return r > 120 && g < 60 && b < 60;
 }
 
-std::vector<std::uint8_t> IgnoreListBytes(const std::vector<std::string>& records) {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(records.size()), 0, 0, 0};
-    for (const std::string& record : records) {
-        bytes.insert(bytes.end(), record.begin(), record.end());
-        bytes.push_back(0);
-    }
-    return bytes;
-}
-
 TEST_F(WindowedBox, DraggingAnIgnoredUserLeftAndClickingDeleteTakesHimOffTheList) {
     devserver::DevServerOptions options;
     options.port = 0;
@@ -251,7 +243,7 @@ TEST_F(WindowedBox, DraggingAnIgnoredUserLeftAndClickingDeleteTakesHimOffTheList
     const std::string anna = "aaaa|--|Anna|--|05-04-2013 07:08";
     const std::string bruno = "bbbb|--|Bruno|--|06-04-2013 08:09";
     WriteBytes(dataDir / "velmora.hlv", SettingsFileBytes(1, 0, "Noname", 1));
-    WriteBytes(dataDir / "vlm_ign.hlv", IgnoreListBytes({anna, bruno}));
+    WriteBytes(dataDir / "vlm_ign.hlv", IgnoreListFileBytes({anna, bruno}));
     struct stat seeded {};
     ASSERT_EQ(stat((dataDir / "vlm_ign.hlv").c_str(), &seeded), 0);
     pid_t box = StartBox("1024", dataDir, server.ServerUrl());
@@ -287,7 +279,7 @@ TEST_F(WindowedBox, DraggingAnIgnoredUserLeftAndClickingDeleteTakesHimOffTheList
     }
     ASSERT_TRUE(deleteShown()) << "the drag showed no Delete button" << BoxOutput();
     ASSERT_TRUE(screen.Click(*window, 937, 72));
-    const auto remaining = IgnoreListBytes({bruno});
+    const auto remaining = IgnoreListFileBytes({bruno});
     WaitUntil([&] { return ReadBytes(dataDir / "vlm_ign.hlv") == remaining; }, 10s);
     EXPECT_EQ(ReadBytes(dataDir / "vlm_ign.hlv"), remaining) << BoxOutput();
 
