@@ -72,6 +72,18 @@ inline std::uint32_t TakeLittleEndian32(const Bytes& bytes, std::size_t& at) {
     return value;
 }
 
+// The text at `at` up to its NUL or the end of the bytes, moving past the NUL.
+inline std::string TakeText(const Bytes& bytes, std::size_t& at) {
+    std::string text;
+    while (at < bytes.size() && bytes[at] != 0) {
+        text.push_back(static_cast<char>(bytes[at++]));
+    }
+    if (at < bytes.size()) {
+        ++at;
+    }
+    return text;
+}
+
 // The file of that name in the run folder's "data" folder, holding the bytes given.
 inline std::string PlaceFile(const RunFolder& folder, std::string_view name, const Bytes& bytes) {
     const std::string dataDir = folder / "data";

@@ -27,14 +27,7 @@ std::vector<std::string> Records(const Bytes& bytes) {
     }
     std::vector<std::string> records;
     while (static_cast<std::int64_t>(records.size()) < count && at < bytes.size()) {
-        std::string text;
-        while (at < bytes.size() && bytes[at] != 0) {
-            text.push_back(static_cast<char>(bytes[at++]));
-        }
-        if (at < bytes.size()) {
-            ++at;
-        }
-        records.push_back(std::move(text));
+        records.push_back(TakeText(bytes, at));
     }
     return records;
 }

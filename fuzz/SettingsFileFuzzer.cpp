@@ -36,12 +36,7 @@ Stored Parse(const Bytes& bytes) {
     };
     stored.channel = integer();
     stored.colourTheme = integer();
-    while (at < bytes.size() && bytes[at] != 0) {
-        stored.nickname.push_back(static_cast<char>(bytes[at++]));
-    }
-    if (at < bytes.size()) {
-        ++at;
-    }
+    stored.nickname = TakeText(bytes, at);
     stored.eula = integer();
     return stored;
 }
