@@ -46,6 +46,14 @@ void FrameDamage::AddAll() {
     AddRect(output_);
 }
 
+long FrameDamage::Area() const {
+    long area = 0;
+    for (const SDL_Rect& rect : rects_) {
+        area += static_cast<long>(rect.w) * rect.h;
+    }
+    return area;
+}
+
 void FrameDamage::Add(const SDL_FRect& area) {
     // A pixel more on every side, for filtering that reaches past the edge.
     const int left = static_cast<int>(std::floor(area.x)) - 1;

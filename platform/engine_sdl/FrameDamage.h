@@ -39,6 +39,8 @@ class FrameDamage {
     void AddChanges(const std::vector<DrawCommand>& shown, const std::vector<DrawCommand>& next);
 
     const std::vector<SDL_Rect>& Rects() const { return rects_; }
+    // Pixels in all, counted once each: the rectangles never overlap.
+    long Area() const;
 
   private:
     void AddRect(SDL_Rect rect);

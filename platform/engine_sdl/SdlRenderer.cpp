@@ -231,26 +231,54 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
     }
 
     const SDL_Color clear{scene.clearRed, scene.clearGreen, scene.clearBlue, 255};
-    const SDL_Rect output{0, 0, outputWidth, outputHeight};
-    if (PrepareCache(outputWidth, outputHeight, clear)) {
-        damage_.AddChanges(shown_, next_);
-        SDL_SetRenderTarget(renderer_, cache_.texture);
-        for (const SDL_Rect& area : damage_.Rects()) {
-            Redraw(area, clear, {0, 0});
+    const bool cached = PrepareCache(outputWidth, outputHeight, clear);
+    if (cached) {
+        damage_.AddChanges(cachedCommands_, next_);
+        if (ShouldUpdateCache(outputWidth, outputHeight)) {
+            SDL_SetRenderTarget(renderer_, cache_.texture);
+            for (const SDL_Rect& area : damage_.Rects()) {
+                Redraw(area, clear, {0, 0});
+            }
+            SDL_SetRenderTarget(renderer_, nullptr);
+            cachedCommands_ = next_;
+            damage_.Reset(outputWidth, outputHeight);
         }
-        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (offset.x != 0 || offset.y != 0) {
+        // What the moved scene leaves uncovered.
         SDL_RenderSetClipRect(renderer_, nullptr);
-        if (offset.x != 0 || offset.y != 0) {
-            SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-            SDL_RenderClear(renderer_);
-        }
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (cached) {
         const SDL_Rect moved{offset.x, offset.y, outputWidth, outputHeight};
         SDL_RenderCopy(renderer_, cache_.texture, nullptr, &moved);
+        // Where the cache is behind, the frame is drawn over it.
+        for (const SDL_Rect& area : damage_.Rects()) {
+            Redraw(area, clear, offset);
+        }
     } else {
-        Redraw(output, clear, offset);
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        Redraw({0, 0, outputWidth, outputHeight}, clear, offset);
     }
+    SDL_RenderSetClipRect(renderer_, nullptr);
     std::swap(shown_, next_);
+}
+
+// Drawing into the cache costs the renderer a pass of its own, on top of the frame's.
+// While things keep moving, the places where the cache is behind are drawn over it on the
+// screen instead, every frame; the cache catches up in the first frame that changes
+// nothing, or as soon as those places grow past a sixteenth of the output.
+bool SdlRenderer::ShouldUpdateCache(int outputWidth, int outputHeight) const {
+    if (damage_.Rects().empty()) {
+        return false;
+    }
+    if (damage_.Area() * 16 > static_cast<long>(outputWidth) * outputHeight) {
+        return true;
+    }
+    return std::equal(shown_.begin(), shown_.end(), next_.begin(), next_.end(),
+                      [](const DrawCommand& a, const DrawCommand& b) {
+                          return a.key == b.key && LooksTheSame(a, b);
+                      });
 }
 
 bool SdlRenderer::PrepareCache(int outputWidth, int outputHeight, SDL_Color clear) {
@@ -289,18 +317,16 @@ bool SdlRenderer::PrepareCache(int outputWidth, int outputHeight, SDL_Color clea
 }
 
 void SdlRenderer::Redraw(const SDL_Rect& area, SDL_Color clear, SDL_Point offset) {
-    SDL_RenderSetClipRect(renderer_, &area);
+    const SDL_Rect placed{area.x + offset.x, area.y + offset.y, area.w, area.h};
+    SDL_RenderSetClipRect(renderer_, &placed);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderFillRect(renderer_, &area);
+    SDL_RenderFillRect(renderer_, &placed);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const SDL_FRect bounds{static_cast<float>(area.x), static_cast<float>(area.y),
                            static_cast<float>(area.w), static_cast<float>(area.h)};
     for (const DrawCommand& command : next_) {
-        SDL_FRect placed = command.destination;
-        placed.x += static_cast<float>(offset.x);
-        placed.y += static_cast<float>(offset.y);
-        if (SDL_HasIntersectionF(&placed, &bounds) == SDL_TRUE) {
+        if (SDL_HasIntersectionF(&command.destination, &bounds) == SDL_TRUE) {
             Draw(command, offset);
         }
     }

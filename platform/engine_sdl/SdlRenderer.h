@@ -22,9 +22,9 @@ class Log;
 // texts, and the virtual buttons over everything. Image textures are made on first use
 // and kept until the image is deleted; every text is composed once into a texture of its
 // own and composed again only when its string, size, spacing or font changes.
-// The scene is kept drawn in a texture of the output's size, where a frame draws again
-// only the places where something appeared, went or changed since the last one; that
-// texture is then copied to the output, moved by the scene offset.
+// The scene is kept drawn in a texture of the output's size, which every frame copies to
+// the output, moved by the scene offset; only the places where something appeared, went
+// or changed since the cache was drawn are drawn again.
 // Main thread only, the thread of the SDL_Renderer.
 class SdlRenderer final : public Renderer {
   public:
@@ -101,7 +101,9 @@ class SdlRenderer final : public Renderer {
     // False when the renderer cannot draw into a texture; the scene is then drawn whole
     // every frame, straight to the output.
     bool PrepareCache(int outputWidth, int outputHeight, SDL_Color clear);
-    // Draws again what lies in the area: the clear colour, then every command over it.
+    bool ShouldUpdateCache(int outputWidth, int outputHeight) const;
+    // Draws again what lies in the area of the scene (moved by offset on the target): the
+    // clear colour, then every command over it.
     void Redraw(const SDL_Rect& area, SDL_Color clear, SDL_Point offset);
     void Draw(const DrawCommand& command, SDL_Point offset);
     void LogSdl(const char* call) const;
@@ -117,7 +119,9 @@ class SdlRenderer final : public Renderer {
     std::map<int, TextTexture> texts_;
     std::uint64_t uploads_ = 0;
     std::vector<DrawItem> items_;
-    // The scene as last drawn into the cache, and as the frame being made draws it.
+    // The scene as the cache holds it, as the last frame showed it, and as the frame being
+    // made draws it; where the cache differs from the frame.
+    std::vector<DrawCommand> cachedCommands_;
     std::vector<DrawCommand> shown_;
     std::vector<DrawCommand> next_;
     FrameDamage damage_;
