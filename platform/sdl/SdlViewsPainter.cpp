@@ -59,6 +59,51 @@ SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+// The smallest rectangle holding every pixel of the frame that is not fully clear; empty
+// when there is none. Stops at the first such pixel of each edge, so an opaque frame costs
+// a look at one pixel a row.
+SDL_Rect InkedPart(const VideoFrame& frame) {
+    const auto inked = [&](int x, int y) {
+        return frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4 + 3] != 0;
+    };
+    const auto rowInked = [&](int y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (inked(x, y)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int top = 0;
+    while (top < frame.height && !rowInked(top)) {
+        ++top;
+    }
+    if (top == frame.height) {
+        return {0, 0, 0, 0};
+    }
+    int bottom = frame.height - 1;
+    while (!rowInked(bottom)) {
+        --bottom;
+    }
+    int left = frame.width;
+    int right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = 0; x < left; ++x) {
+            if (inked(x, y)) {
+                left = x;
+                break;
+            }
+        }
+        for (int x = frame.width - 1; x > right; --x) {
+            if (inked(x, y)) {
+                right = x;
+                break;
+            }
+        }
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace
 
 SdlViewsPainter::SdlViewsPainter(SDL_Renderer* renderer, float pixelsPerPoint, FontFiles fonts,
@@ -367,10 +412,21 @@ void SdlViewsPainter::DrawImage(Rect rect, const void* owner,
         }
         SDL_UpdateTexture(picture.texture, nullptr, frame->rgba.data(), frame->width * 4);
         picture.shown = frame;
+        picture.inked = InkedPart(*frame);
     }
     SDL_FRect dst = ToPixels(rect);
     if (cornerRadius <= 0) {
-        SDL_RenderCopyF(renderer_, picture.texture, nullptr, &dst);
+        // Clear pixels leave the screen as it is: only the rest is drawn (a page without a
+        // background is mostly clear).
+        if (picture.inked.w > 0) {
+            const float scaleX = dst.w / static_cast<float>(picture.width);
+            const float scaleY = dst.h / static_cast<float>(picture.height);
+            const SDL_FRect inked{dst.x + static_cast<float>(picture.inked.x) * scaleX,
+                                  dst.y + static_cast<float>(picture.inked.y) * scaleY,
+                                  static_cast<float>(picture.inked.w) * scaleX,
+                                  static_cast<float>(picture.inked.h) * scaleY};
+            SDL_RenderCopyF(renderer_, picture.texture, &picture.inked, &inked);
+        }
         return;
     }
     // A fan over the rounded outline, each point taking the picture where it lies.

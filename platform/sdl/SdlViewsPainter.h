@@ -56,6 +56,7 @@ class SdlViewsPainter final : public Canvas, public TextMetrics {
     };
     struct Picture : Cached {
         std::shared_ptr<const VideoFrame> shown;
+        SDL_Rect inked{};  // the part of it that is not fully clear
     };
     using FontKey = std::pair<std::string, int>;  // file, pixel size
     using TextKey = std::tuple<std::string, std::string, int, std::uint32_t>;

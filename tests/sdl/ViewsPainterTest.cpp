@@ -58,6 +58,31 @@ TEST_F(PaintedScreen, VideoPicturesAreStretchedOverTheViewInPixels) {
     EXPECT_EQ(Pixel(2 * 39 + 10, 2 * 22 + 10).g, 255) << "a new picture replaces the old";
 }
 
+TEST_F(PaintedScreen, ClearPartsOfAPictureLeaveWhatIsUnderIt) {
+    auto backdrop = std::make_shared<View>(Rect{0, 0, 568, 320});
+    backdrop->backgroundColour = Colour::White();
+    views.MainView().AddSubview(backdrop);
+    // 4 x 2 picture pixels over 160 x 80 screen pixels: 40 x 40 each.
+    auto video = std::make_shared<VideoView>(Rect{40, 20, 80, 40});
+    views.MainView().AddSubview(video);
+    VideoFrame picture{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
+    const std::size_t inked = (1 * 4 + 2) * 4;  // column 2, row 1
+    picture.rgba[inked + 2] = 255;
+    picture.rgba[inked + 3] = 255;
+    video->SetFrame(picture);
+    Frame();
+    const SDL_Color blue = Pixel(80 + 2 * 40 + 20, 40 + 40 + 20);
+    EXPECT_EQ(blue.b, 255);
+    EXPECT_EQ(blue.r, 0);
+    EXPECT_EQ(Pixel(80 + 2 * 40 - 2, 40 + 40 + 20).r, 255) << "left of the inked pixel";
+    EXPECT_EQ(Pixel(80 + 3 * 40 + 2, 40 + 40 + 20).r, 255) << "right of it";
+    EXPECT_EQ(Pixel(80 + 2 * 40 + 20, 40 + 40 - 2).r, 255) << "above it";
+
+    video->SetFrame(VideoFrame{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)});
+    Frame();
+    EXPECT_EQ(Pixel(80 + 2 * 40 + 20, 40 + 40 + 20).r, 255) << "a clear picture shows nothing";
+}
+
 TEST_F(PaintedScreen, AnAlertIsDrawnWithItsTextsOverADimmedScreen) {
     auto backdrop = std::make_shared<View>(Rect{0, 0, 568, 320});
     backdrop->backgroundColour = Colour::White();
