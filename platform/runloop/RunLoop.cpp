@@ -30,11 +30,14 @@ bool RunLoop::PostAndWait(std::function<void()> task) {
 }
 
 void RunLoop::Drain() {
-    std::deque<Task> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(tasks_);
+    std::unique_lock lock(mutex_);
+    if (tasks_.empty()) {
+        // Most frames: nothing handed over, and no queue made for it.
+        return;
     }
+    std::deque<Task> batch;
+    batch.swap(tasks_);
+    lock.unlock();
     for (auto& task : batch) {
         task.run();
         if (task.done) {
