@@ -37,6 +37,7 @@ struct Place {
 constexpr Place kAccept{416, 736};  // the agreement's accept button
 constexpr Place kPower{500, 290};   // the power switch
 constexpr Place kRack{800, 720};    // black until the panel's rack is shown
+constexpr Place kLcd{470, 180};     // dark until the box is switched on, then light blue
 constexpr auto kCpuSpan = 30s;
 
 VirtualScreen& Screen() {
@@ -168,6 +169,20 @@ void Report(benchmark::State& state, const CpuShare& share) {
     state.counters["xvfb_%"] = share.server;
 }
 
+// Clicks the power switch and waits for the LCD to light.
+bool SwitchOn(VirtualScreen::WindowId window) {
+    if (!Screen().Click(window, kPower.x, kPower.y)) {
+        return false;
+    }
+    for (auto end = Clock::now() + 10s; Clock::now() < end;) {
+        if ((Screen().PixelAt(window, kLcd.x, kLcd.y).value_or(0) & 0xff) > 150) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 // From starting the program to its panel on screen, for a box that accepted the agreement
 // before. The server does not answer, so nothing waits for one.
 void BM_StartToPanel(benchmark::State& state) {
@@ -198,8 +213,9 @@ void BM_BoxLeftAlone(benchmark::State& state) {
             state.SkipWithError("the panel did not appear");
             return;
         }
-        if (switchedOn) {
-            Screen().Click(*window, kPower.x, kPower.y);
+        if (switchedOn && !SwitchOn(*window)) {
+            state.SkipWithError("the box did not switch on");
+            return;
         }
         std::this_thread::sleep_for(3s);  // the start-up's and switching's work is done
         Report(state, MeasureCpu(*box.Pid(), kCpuSpan));
