@@ -35,9 +35,15 @@ void PollVirtualButtons(AppContext& context) {
     platform::Engine& engine = *context.platform.engine;
     for (const VirtualButtonEntry& entry : context.VirtualButtonTable) {
         if (engine.GetVirtualButtonPressed(entry.index) == 1) {
-            if (context.ScreenState == ScreenWord::Idle && context.AppState.powerOn.load() != 0 &&
-                entry.name == "talk") {
-                PressTalk(context);
+            if (entry.name == "talk") {
+                if (context.ScreenState == ScreenWord::Idle &&
+                    context.AppState.powerOn.load() != 0) {
+                    PressTalk(context);
+                }
+            } else if (engine.GetVirtualButtonReleased(entry.index) == 1) {
+                // Pressed and let go within one frame, as a quick click is on a busy
+                // machine: the click is taken now, or it would be lost.
+                OnButton(context, std::string(entry.name));
             }
             return;
         }

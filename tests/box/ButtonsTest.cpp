@@ -148,6 +148,18 @@ TEST(Buttons, OfTwoButtonsReleasedInOneFrameOnlyTheEarlierActs) {
     EXPECT_EQ(c.AppState.channel, 9);
 }
 
+TEST(Buttons, AClickShorterThanAFrameActsOnce) {
+    PanelBox box;
+    AppContext& c = box->context;
+    const platform::Point onoff = box->CentreOf("bottone_onoff");
+    for (const int powerOn : {1, 0}) {
+        box->MouseDown(onoff);
+        box->MouseUp(onoff);
+        box->Frames(3);
+        EXPECT_EQ(c.AppState.powerOn, powerOn);
+    }
+}
+
 TEST(Buttons, TheColourButtonCyclesTheThemes) {
     PanelBox box;
     AppContext& c = box->context;

@@ -283,8 +283,7 @@ bool VirtualScreen::Drag(WindowId window, std::pair<int, int> from, std::pair<in
 }
 
 bool VirtualScreen::Click(WindowId window, int x, int y) {
-    // Held a tenth of a second: a press and a release in one frame are not a click the
-    // box's switches take.
+    // Held a tenth of a second, as a person clicks.
     auto clicker = Spawn(
         {"xdotool", "mousemove", "--sync", "--window", std::to_string(window), std::to_string(x),
          std::to_string(y), "mousedown", "1", "sleep", "0.1", "mouseup", "1"},
