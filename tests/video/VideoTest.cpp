@@ -174,7 +174,10 @@ TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
     EXPECT_EQ(box.context.ScreenState, ScreenWord::Idle);
     ASSERT_TRUE(box.FramesUntil([&] { return box.context.UploadQueue->Length() == 1; }));
     EXPECT_EQ(box.context.RefreshScreen, 1);
-    EXPECT_FALSE(std::filesystem::exists(box.folder.PathOf("temp_invio.mov")));
+    // Removed by the recording's thread just after it queued the movie.
+    EXPECT_TRUE(box.FramesUntil([&] {
+        return !std::filesystem::exists(box.folder.PathOf("temp_invio.mov"));
+    })) << "the recorded movie was left behind";
     EXPECT_TRUE(box.PreviewMoves()) << "recording stopped the preview";
 
     box.capture.StartVideoRec();
