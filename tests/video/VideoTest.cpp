@@ -173,11 +173,12 @@ TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
     EXPECT_TRUE(box.context.PlayerState.Is(PlayerWord::fermo));
     EXPECT_EQ(box.context.ScreenState, ScreenWord::Idle);
     ASSERT_TRUE(box.FramesUntil([&] { return box.context.UploadQueue->Length() == 1; }));
-    EXPECT_EQ(box.context.RefreshScreen, 1);
-    // Removed by the recording's thread just after it queued the movie.
+    // The recording's thread removes the movie last, after queueing it and asking for the
+    // LCD to be rebuilt.
     EXPECT_TRUE(box.FramesUntil([&] {
         return !std::filesystem::exists(box.folder.PathOf("temp_invio.mov"));
     })) << "the recorded movie was left behind";
+    EXPECT_EQ(box.context.RefreshScreen, 1);
     EXPECT_TRUE(box.PreviewMoves()) << "recording stopped the preview";
 
     box.capture.StartVideoRec();
