@@ -17,12 +17,15 @@ SDL_Color ToSdl(Colour c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-// The outline of a rectangle with rounded corners, clockwise from the top-left arc.
-std::vector<SDL_FPoint> RoundedOutline(SDL_FRect r, float radius) {
+// The outline of a rectangle with rounded corners, clockwise from the top-left arc, into
+// points (whose room is kept from one drawing to the next).
+void RoundedOutline(SDL_FRect r, float radius, std::vector<SDL_FPoint>& points) {
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
-    std::vector<SDL_FPoint> points;
+    points.clear();
     if (radius < 0.5f) {
-        return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+        points.insert(points.end(),
+                      {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}});
+        return;
     }
     const SDL_FPoint centres[4] = {{r.x + radius, r.y + radius},
                                    {r.x + r.w - radius, r.y + radius},
@@ -37,7 +40,6 @@ std::vector<SDL_FPoint> RoundedOutline(SDL_FRect r, float radius) {
                               centres[corner].y + radius * std::sin(a)});
         }
     }
-    return points;
 }
 
 SDL_Vertex Vertex(SDL_FPoint p, SDL_Color c) {
@@ -213,16 +215,16 @@ void SdlViewsPainter::FillRect(Rect rect, Colour colour, float cornerRadius) {
         SDL_RenderFillRectF(renderer_, &r);
         return;
     }
-    auto outline = RoundedOutline(r, cornerRadius * scale_);
+    RoundedOutline(r, cornerRadius * scale_, outline_);
     SDL_Color c = ToSdl(colour);
     SDL_FPoint centre{r.x + r.w / 2, r.y + r.h / 2};
-    std::vector<SDL_Vertex> triangles;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        triangles.push_back(Vertex(centre, c));
-        triangles.push_back(Vertex(outline[i], c));
-        triangles.push_back(Vertex(outline[(i + 1) % outline.size()], c));
+    triangles_.clear();
+    for (std::size_t i = 0; i < outline_.size(); ++i) {
+        triangles_.push_back(Vertex(centre, c));
+        triangles_.push_back(Vertex(outline_[i], c));
+        triangles_.push_back(Vertex(outline_[(i + 1) % outline_.size()], c));
     }
-    SDL_RenderGeometry(renderer_, nullptr, triangles.data(), static_cast<int>(triangles.size()),
+    SDL_RenderGeometry(renderer_, nullptr, triangles_.data(), static_cast<int>(triangles_.size()),
                        nullptr, 0);
 }
 
@@ -237,22 +239,24 @@ void SdlViewsPainter::StrokeRect(Rect rect, Colour colour, float lineWidth, floa
         FillRect(rect, colour, cornerRadius);
         return;
     }
-    auto out = RoundedOutline(outer, cornerRadius * scale_);
-    auto in = RoundedOutline(inner, std::max(cornerRadius * scale_ - w, 0.0f));
+    std::vector<SDL_FPoint>& out = outline_;
+    std::vector<SDL_FPoint>& in = innerOutline_;
+    RoundedOutline(outer, cornerRadius * scale_, out);
+    RoundedOutline(inner, std::max(cornerRadius * scale_ - w, 0.0f), in);
     if (out.size() != in.size()) {
         // One outline has rounded corners and the other not: square the inner one's.
-        in = RoundedOutline(inner, 0.5f);
-        out = RoundedOutline(outer, std::max(cornerRadius * scale_, 0.5f));
+        RoundedOutline(inner, 0.5f, in);
+        RoundedOutline(outer, std::max(cornerRadius * scale_, 0.5f), out);
     }
     SDL_Color c = ToSdl(colour);
-    std::vector<SDL_Vertex> triangles;
+    triangles_.clear();
     for (std::size_t i = 0; i < out.size(); ++i) {
         std::size_t j = (i + 1) % out.size();
         for (SDL_FPoint p : {out[i], out[j], in[i], in[i], out[j], in[j]}) {
-            triangles.push_back(Vertex(p, c));
+            triangles_.push_back(Vertex(p, c));
         }
     }
-    SDL_RenderGeometry(renderer_, nullptr, triangles.data(), static_cast<int>(triangles.size()),
+    SDL_RenderGeometry(renderer_, nullptr, triangles_.data(), static_cast<int>(triangles_.size()),
                        nullptr, 0);
 }
 
@@ -260,11 +264,13 @@ TTF_Font* SdlViewsPainter::Font(const std::string& file, int pixelSize) {
     if (!ttfReady_) {
         return nullptr;
     }
-    FontKey key{file, pixelSize};
-    auto it = fonts_.find(key);
+    fontProbe_.first.assign(file);
+    fontProbe_.second = pixelSize;
+    auto it = fonts_.find(fontProbe_);
     if (it != fonts_.end()) {
         return it->second;
     }
+    FontKey key = fontProbe_;
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
     if (font == nullptr) {
         log_.Write("TTF_OpenFont(" + file + "): " + TTF_GetError());
@@ -278,8 +284,12 @@ const SdlViewsPainter::Cached* SdlViewsPainter::TextTexture(const std::string& l
                                                             Colour colour) {
     std::uint32_t packed = (std::uint32_t{colour.r} << 24) | (std::uint32_t{colour.g} << 16) |
                            (std::uint32_t{colour.b} << 8) | colour.a;
-    TextKey key{line, file, pixelSize, packed};
-    auto it = texts_.find(key);
+    // Looked up through a key whose room is kept, so that a lookup copies into no new one.
+    std::get<0>(textProbe_).assign(line);
+    std::get<1>(textProbe_).assign(file);
+    std::get<2>(textProbe_) = pixelSize;
+    std::get<3>(textProbe_) = packed;
+    auto it = texts_.find(textProbe_);
     if (it == texts_.end()) {
         TTF_Font* font = Font(file, pixelSize);
         if (font == nullptr) {
@@ -299,7 +309,7 @@ const SdlViewsPainter::Cached* SdlViewsPainter::TextTexture(const std::string& l
             log_.Write(std::string("SDL_CreateTextureFromSurface: ") + SDL_GetError());
             return nullptr;
         }
-        it = texts_.emplace(std::move(key), cached).first;
+        it = texts_.emplace(textProbe_, cached).first;
     }
     it->second.used = true;
     return &it->second;
@@ -308,20 +318,8 @@ const SdlViewsPainter::Cached* SdlViewsPainter::TextTexture(const std::string& l
 void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, Colour colour,
                                TextAlign align, VerticalAlign verticalAlign,
                                std::string_view fontFamily) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (char ch : utf8) {
-        if (ch == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-        } else if (ch != '\r') {
-            current.push_back(ch);
-        }
-    }
-    lines.push_back(std::move(current));
-
     const int pixelSize = PixelSize(fontSize);
-    const std::string file = fontFiles_.FileFor(fontFamily, false, false).path;
+    const std::string& file = FamilyFile(fontFamily);
     TTF_Font* font = Font(file, pixelSize);
     if (font == nullptr) {
         return;
@@ -330,7 +328,8 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
     float lineHeight = static_cast<float>(TTF_FontLineSkip(font));
     float y = area.y;
     if (verticalAlign == VerticalAlign::Middle) {
-        y += (area.h - lineHeight * static_cast<float>(lines.size())) / 2;
+        const auto lines = static_cast<float>(std::count(utf8.begin(), utf8.end(), '\n') + 1);
+        y += (area.h - lineHeight * lines) / 2;
     }
     SDL_Rect textClip{static_cast<int>(area.x), static_cast<int>(area.y),
                       static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
@@ -338,7 +337,16 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
         ApplyClip();
         return;
     }
-    for (const auto& line : lines) {
+    for (std::size_t start = 0; start <= utf8.size();) {
+        const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+        std::string& line = line_;
+        line.clear();
+        for (char ch : utf8.substr(start, end - start)) {
+            if (ch != '\r') {
+                line.push_back(ch);
+            }
+        }
+        start = end + 1;
         if (!line.empty()) {
             if (const Cached* text = TextTexture(line, file, pixelSize, colour)) {
                 float x = area.x;
@@ -360,7 +368,15 @@ int SdlViewsPainter::PixelSize(float fontSize) const {
 }
 
 TTF_Font* SdlViewsPainter::SystemFont(float fontSize) {
-    return Font(fontFiles_.FileFor({}, false, false).path, PixelSize(fontSize));
+    return Font(FamilyFile({}), PixelSize(fontSize));
+}
+
+const std::string& SdlViewsPainter::FamilyFile(std::string_view family) {
+    auto it = familyFiles_.find(family);
+    if (it == familyFiles_.end()) {
+        it = familyFiles_.emplace(family, fontFiles_.FileFor(family, false, false).path).first;
+    }
+    return it->second;
 }
 
 float SdlViewsPainter::LineWidth(std::string_view utf8, float fontSize) {
@@ -430,19 +446,19 @@ void SdlViewsPainter::DrawImage(Rect rect, const void* owner,
         return;
     }
     // A fan over the rounded outline, each point taking the picture where it lies.
-    auto outline = RoundedOutline(dst, cornerRadius * scale_);
+    RoundedOutline(dst, cornerRadius * scale_, outline_);
     auto textured = [&](SDL_FPoint p) {
         return SDL_Vertex{p, {255, 255, 255, 255}, {(p.x - dst.x) / dst.w, (p.y - dst.y) / dst.h}};
     };
     SDL_FPoint centre{dst.x + dst.w / 2, dst.y + dst.h / 2};
-    std::vector<SDL_Vertex> triangles;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        triangles.push_back(textured(centre));
-        triangles.push_back(textured(outline[i]));
-        triangles.push_back(textured(outline[(i + 1) % outline.size()]));
+    triangles_.clear();
+    for (std::size_t i = 0; i < outline_.size(); ++i) {
+        triangles_.push_back(textured(centre));
+        triangles_.push_back(textured(outline_[i]));
+        triangles_.push_back(textured(outline_[(i + 1) % outline_.size()]));
     }
-    SDL_RenderGeometry(renderer_, picture.texture, triangles.data(),
-                       static_cast<int>(triangles.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, picture.texture, triangles_.data(),
+                       static_cast<int>(triangles_.size()), nullptr, 0);
 }
 
 void SdlViewsPainter::Sweep() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -63,6 +64,8 @@ class SdlViewsPainter final : public Canvas, public TextMetrics {
 
     TTF_Font* Font(const std::string& file, int pixelSize);
     TTF_Font* SystemFont(float fontSize);
+    // The file that draws a family, worked out once.
+    const std::string& FamilyFile(std::string_view family);
     int PixelSize(float fontSize) const;
     const Cached* TextTexture(const std::string& line, const std::string& file, int pixelSize,
                               Colour colour);
@@ -78,9 +81,17 @@ class SdlViewsPainter final : public Canvas, public TextMetrics {
     Log& log_;
     bool ttfReady_ = false;
     std::map<FontKey, TTF_Font*> fonts_;  // null: the file failed to open
+    std::map<std::string, std::string, std::less<>> familyFiles_;
     std::map<TextKey, Cached> texts_;
     std::map<const void*, Picture> pictures_;
     std::vector<SDL_Rect> clips_;
+    // Room for the drawings' outlines, vertices and lines, kept from frame to frame.
+    std::vector<SDL_FPoint> outline_;
+    std::vector<SDL_FPoint> innerOutline_;
+    std::vector<SDL_Vertex> triangles_;
+    std::string line_;
+    FontKey fontProbe_;
+    TextKey textProbe_;
 };
 
 }  // namespace velmora::platform
