@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/ViewTags.h"
+#include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"
 #include "server/codec/Base64.h"
 #include "server/protocol/Commands.h"
@@ -20,13 +19,9 @@ constexpr double kLongestRecordingSeconds = 10;  // 10 s at timescale 15
 constexpr std::uint64_t kMinimumFreeDiskBytes = 1048576;
 constexpr const char* kRecordingFile = "temp_invio.mov";
 
-std::optional<ByteBuffer> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Far above a ten-second recording; the bound only keeps a damaged file from taking the
+// recording thread's memory.
+constexpr std::size_t kLargestRecordingBytes = 64u << 20;
 
 }  // namespace
 
@@ -39,10 +34,14 @@ void RecordingFinished::DidFinishRecording(const std::string& path,
     if (context_ == nullptr) {
         return;
     }
-    if (std::optional<ByteBuffer> movie = ReadWhole(path)) {
-        uploadQueue_->Append(protocol::ReCVelmoraCommand(
-            context_->AppState.channel.load(), base64Encoding(*movie), context_->DeviceInfo.uuid));
+    const platform::FileContents movie = platform::ReadRegularFile(path, kLargestRecordingBytes);
+    if (movie.Read()) {
+        uploadQueue_->Append(protocol::ReCVelmoraCommand(context_->AppState.channel.load(),
+                                                         base64Encoding(movie.bytes),
+                                                         context_->DeviceInfo.uuid));
         context_->RefreshScreen = 1;
+    } else {
+        context_->platform.log->Write(movie.failure);
     }
     std::error_code ignored;
     std::filesystem::remove(path, ignored);

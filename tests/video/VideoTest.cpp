@@ -207,28 +207,32 @@ TEST(Capture, ARecordingIsQueuedAsReCVelmoraWithTheChannelWhenItFinished) {
 }
 
 TEST(Capture, OnlyARecordingThatFinishedIsQueuedAndItsFileGoes) {
+    enum class AtPath { movie, nothing, folder };
     struct Case {
         const char* name;
         std::optional<platform::RecordingError> error;
-        bool fileThere;
+        AtPath atPath;
         bool queued;
     };
     using Reason = platform::RecordingStopReason;
     const Case cases[] = {
-        {"stopped by talk", std::nullopt, true, true},
-        {"at a limit", platform::RecordingError{Reason::maximumDurationReached, "", true}, true,
-         true},
+        {"stopped by talk", std::nullopt, AtPath::movie, true},
+        {"at a limit", platform::RecordingError{Reason::maximumDurationReached, "", true},
+         AtPath::movie, true},
         {"saying nothing on success", platform::RecordingError{Reason::failed, "", std::nullopt},
-         true, true},
-        {"failed", platform::RecordingError{Reason::failed, "", false}, true, false},
-        {"file missing", std::nullopt, false, false},
+         AtPath::movie, true},
+        {"failed", platform::RecordingError{Reason::failed, "", false}, AtPath::movie, false},
+        {"file missing", std::nullopt, AtPath::nothing, false},
+        {"a folder that cannot be read as a movie", std::nullopt, AtPath::folder, false},
     };
     VideoBox box(Devices(DeviceChoice::none, DeviceChoice::none));
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const std::string path = box.folder.PathOf("temp_invio.mov");
-        if (test.fileThere) {
+        if (test.atPath == AtPath::movie) {
             std::ofstream(path) << "movie";
+        } else if (test.atPath == AtPath::folder) {
+            std::filesystem::create_directory(path);
         }
         RecordingFinished finished(box.context);
         finished.DidFinishRecording(path, test.error);
@@ -238,7 +242,7 @@ TEST(Capture, OnlyARecordingThatFinishedIsQueuedAndItsFileGoes) {
             EXPECT_EQ(SplitString(protocol::FieldSeparator, *command)[2], Base64Encode("movie", 5));
         }
         // A failed recording stays until the next one removes it.
-        EXPECT_EQ(std::filesystem::exists(path), test.fileThere && !test.queued);
+        EXPECT_EQ(std::filesystem::exists(path), test.atPath == AtPath::movie && !test.queued);
         std::filesystem::remove(path);
     }
 }
