@@ -199,6 +199,14 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
         return true;
     });
 
+    MakeCommands(scene);
+    Compose(outputWidth, outputHeight, {scene.clearRed, scene.clearGreen, scene.clearBlue, 255},
+            offset);
+    std::swap(shown_, next_);
+}
+
+// The frame's copies in drawing order: sprites and texts back to front, then the buttons.
+void SdlRenderer::MakeCommands(const Scene& scene) {
     items_.clear();
     for (const auto& [id, sprite] : scene.sprites) {
         if (sprite.visible) {
@@ -229,8 +237,10 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
             AddButton(scene, button);
         }
     }
+}
 
-    const SDL_Color clear{scene.clearRed, scene.clearGreen, scene.clearBlue, 255};
+// The frame on the output: the cache, brought up to date or drawn over where it is behind.
+void SdlRenderer::Compose(int outputWidth, int outputHeight, SDL_Color clear, SDL_Point offset) {
     const bool cached = PrepareCache(outputWidth, outputHeight, clear);
     if (cached) {
         damage_.AddChanges(cachedCommands_, next_);
@@ -261,7 +271,6 @@ void SdlRenderer::DrawFrame(const Scene& scene) {
         Redraw({0, 0, outputWidth, outputHeight}, clear, offset);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    std::swap(shown_, next_);
 }
 
 // Drawing into the cache costs the renderer a pass of its own, on top of the frame's.

@@ -90,6 +90,8 @@ class SdlRenderer final : public Renderer {
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::shared_ptr<Log> log);
     const Texture* ImageTexture(const Scene& scene, int imageId);
     const Texture* Upload(Texture& slot, const Pixels& pixels, const char* what);
+    void MakeCommands(const Scene& scene);
+    void Compose(int outputWidth, int outputHeight, SDL_Color clear, SDL_Point offset);
     void AddSprite(const Scene& scene, const EngineSprite& sprite);
     void AddText(const Scene& scene, const EngineText& text);
     bool Compose(TextTexture& cached, const Pixels& font, const std::string& string, float advance);

@@ -77,7 +77,12 @@ TEST(SdlRendering, TheSceneMovesWithTheMainView) {
     const auto slid = r.Frame();
     EXPECT_PIXEL(slid, 41, 11, kRed);
     EXPECT_PIXEL(slid, 41, 61, kBlack);
+    r.e->SetSpritePosition(s, 60, 30);  // moved while slid
+    const auto moved = r.Frame();
+    EXPECT_PIXEL(moved, 121, 11, kRed);
+    EXPECT_PIXEL(moved, 41, 11, kBlack);
     r.renderer->SetSceneOffset(nullptr);
+    r.e->SetSpritePosition(s, 20, 30);
     EXPECT_PIXEL(r.Frame(), 41, 61, kRed);
 }
 
