@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -160,14 +161,14 @@ TEST(DevServer, NormalRequestIsAnsweredWhileAHundredSlowClientsHangOn) {
     EXPECT_EQ(open, 100);
 }
 
-// Three connections that started a request and went silent.
-std::vector<std::unique_ptr<RawConnection>> SilentClients(int port) {
-    std::vector<std::unique_ptr<RawConnection>> held;
-    for (int i = 0; i < 3; ++i) {
-        held.push_back(std::make_unique<RawConnection>(port, "127.0.0.9"));
-        held.back()->Send(RequestHead(10).substr(0, 30));
+// Connections from one address that started a request and went silent.
+std::vector<std::unique_ptr<RawConnection>> SilentClients(int port, int count) {
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(port, "127.0.0.9"));
+        clients.back()->Send(RequestHead(10).substr(0, 30));
     }
-    return held;
+    return clients;
 }
 
 TEST(DevServer, ConnectionsPerAddressAreBoundedAndSilentOnesTimedOut) {
@@ -175,20 +176,27 @@ TEST(DevServer, ConnectionsPerAddressAreBoundedAndSilentOnesTimedOut) {
     options.connectionsPerAddress = 3;
     {
         // Silent clients are not timed out here, so only the bound can close a connection.
+        // The serving threads take the four in no set order: any one of them is refused.
         options.readTimeoutSeconds = 120;
         devserver::DevServer server(options);
         ASSERT_TRUE(server.Start());
-        auto held = SilentClients(server.Port());
-        RawConnection oneTooMany(server.Port(), "127.0.0.9");
-        EXPECT_TRUE(oneTooMany.ClosedWithin(10s));
-        EXPECT_FALSE(held.front()->ClosedWithin(0ms));
+        const auto clients = SilentClients(server.Port(), 4);
+        auto closed = [&](std::chrono::milliseconds within) {
+            return std::count_if(clients.begin(), clients.end(),
+                                 [&](const auto& client) { return client->ClosedWithin(within); });
+        };
+        for (auto end = std::chrono::steady_clock::now() + 10s;
+             closed(0ms) == 0 && std::chrono::steady_clock::now() < end;) {
+            closed(50ms);
+        }
         Box box(server.ServerUrl(), {}, kA);  // another address is served
         EXPECT_EQ(box.transport->FaiRichiestaSync(ScaNCommand(kA)), "0");
+        EXPECT_EQ(closed(0ms), 1);
     }
     options.readTimeoutSeconds = 1;
     devserver::DevServer server(options);
     ASSERT_TRUE(server.Start());
-    for (const auto& silent : SilentClients(server.Port())) {
+    for (const auto& silent : SilentClients(server.Port(), 3)) {
         EXPECT_TRUE(silent->ClosedWithin(10s)) << "a silent client was kept";
     }
 }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmora {
@@ -49,10 +50,12 @@ std::string RawConnection::ReceiveUntilClosed(std::chrono::milliseconds limit) {
     std::string received;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (fd_ >= 0 && !closed_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
+        // Once more when the time is up, so that a limit of 0 still looks at the socket.
+        const auto left = std::max(std::chrono::milliseconds(0),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       end - std::chrono::steady_clock::now()));
         pollfd wait{fd_, POLLIN, 0};
-        if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
+        if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
             break;
         }
         char buffer[65536];
