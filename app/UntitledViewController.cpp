@@ -255,10 +255,6 @@ void UntitledViewController::textFieldDidEndEditing(platform::TextField& textFie
     chat_.textFieldDidEndEditing(textField);
 }
 
-void UntitledViewController::animateTextField(platform::TextField& textField, bool up) {
-    chat_.animateTextField(textField, up);
-}
-
 void UntitledViewController::webViewDidFinishLoad(platform::WebView& webView) {
     chat_.webViewDidFinishLoad(webView);
 }
@@ -333,10 +329,6 @@ void UntitledViewController::DomandaIgnora() {
 
 void UntitledViewController::MostraListaIgnora() {
     ignoreTable_.MostraListaIgnora();
-}
-
-void UntitledViewController::ChiudiListaIgnora() {
-    ignoreTable_.ChiudiListaIgnora();
 }
 
 int UntitledViewController::numberOfSectionsInTableView(platform::TableView& table) {

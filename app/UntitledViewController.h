@@ -95,13 +95,11 @@ class UntitledViewController final : public ServiceController,
     void FBLogin() override;
     void DomandaIgnora() override;
     void MostraListaIgnora() override;
-    void ChiudiListaIgnora();
 
     // The delegate of the community's text fields and web views.
     bool textFieldShouldReturn(platform::TextField& textField);
     void textFieldDidBeginEditing(platform::TextField& textField);
     void textFieldDidEndEditing(platform::TextField& textField);
-    void animateTextField(platform::TextField& textField, bool up);
     void webViewDidFinishLoad(platform::WebView& webView);
 
     // The ignore table's data source and delegate.
