@@ -21,10 +21,6 @@ namespace {
 constexpr const char* kPoweredTexts[] = {
     "news", "_online_players", "testo_canale", "proprieta_canale", "_toto_players", "_last_talker"};
 
-bool IsPrivateChannel(int channel) {
-    return channel >= 21 && channel <= 89;
-}
-
 void Click(AppContext& context) {
     PlaySoundByName(context, "click", 80, 0);
 }

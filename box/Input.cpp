@@ -3,6 +3,7 @@
 #include "box/ButtonDispatcher.h"
 #include "core/ServiceController.h"
 #include "platform/engine/Engine.h"
+#include "server/channel/ChannelInfo.h"
 
 namespace velmora {
 namespace {
@@ -11,8 +12,7 @@ namespace {
 // once it is unlocked; a press of any other button does nothing.
 void PressTalk(AppContext& context) {
     const AppStateRecord& state = context.AppState;
-    const int channel = state.channel.load();
-    if (channel < 21 || channel > 89 || state.privateUnlocked == 1) {
+    if (!IsPrivateChannel(state.channel.load()) || state.privateUnlocked == 1) {
         context.serviceController->StartVideoRec();
         context.RefreshScreen = 1;
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/ServiceController.h"
 #include "platform/types/ScreenClass.h"
+#include "server/channel/ChannelInfo.h"
 #include "ui/SpritesAndTexts.h"
 
 namespace velmora {
@@ -41,7 +42,7 @@ std::string ChannelDescription(const AppContext& context, int channel) {
     if (channel >= 1 && channel <= 20) {
         return "FREE CHANNEL";
     }
-    if (channel >= 21 && channel <= 89) {
+    if (IsPrivateChannel(channel)) {
         return "PRIVATE CHANNEL";
     }
     if (channel >= 90 && channel <= 99) {

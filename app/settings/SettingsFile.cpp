@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "server/channel/ChannelInfo.h"
 
 namespace velmora {
 namespace {
@@ -65,7 +66,7 @@ void InitSettings(AppContext& context) {
     SetStartUpValues(context.AppState);
     SettingsFile(context, "Leggi");
     const int channel = context.AppState.channel;
-    if ((channel >= 21 && channel <= 89) || channel < 1 || channel > 99) {
+    if (IsPrivateChannel(channel) || channel < 1 || channel > 99) {
         context.AppState.channel = 1;
     }
 }

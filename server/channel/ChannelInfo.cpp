@@ -48,9 +48,13 @@ bool StoreReply(AppContext& context, const std::string& reply) {
 
 }  // namespace
 
+bool IsPrivateChannel(int channel) {
+    return channel >= 21 && channel <= 89;
+}
+
 std::string ChannelLabel(int channel, const std::string& lock) {
     std::string label;
-    if (channel >= 21 && channel <= 89) {
+    if (IsPrivateChannel(channel)) {
         label = lock == "B" ? "+" : "-";
     }
     return label + "CH:" + std::to_string(channel);

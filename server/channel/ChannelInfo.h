@@ -14,8 +14,11 @@ namespace velmora {
 // every exchange.
 void RequestChannelInfo(AppContext& context, int mode);
 
-// The LCD label of a channel: "+CH:" or "-CH:" on a private channel (21 to 89) by
-// whether the lock is "B", "CH:" on any other.
+// Channels 21 to 89: each has its password, which the box asks for before it talks there.
+bool IsPrivateChannel(int channel);
+
+// The LCD label of a channel: "+CH:" or "-CH:" on a private channel by whether the lock
+// is "B", "CH:" on any other.
 std::string ChannelLabel(int channel, const std::string& lock);
 
 }  // namespace velmora
