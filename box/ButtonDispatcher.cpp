@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "box/FrontPanel.h"
+#include "box/KnobAndScan.h"
 #include "box/LastTalker.h"
 #include "core/ServiceController.h"
 #include "core/ViewTags.h"
@@ -72,19 +73,6 @@ void SwitchOff(AppContext& context) {
     controller.StopCaptureSession();
 }
 
-void StepChannel(AppContext& context, int step) {
-    AppStateRecord& state = context.AppState;
-    int channel = state.channel + step;
-    if (channel <= 0) {
-        channel = 99;
-    } else if (channel >= 100) {
-        channel = 1;
-    }
-    state.channel = channel;
-    state.privateUnlocked = 0;
-    RequestChannelInfo(context, 1);
-}
-
 void RequestScan(AppContext& context) {
     const std::string reply =
         context.serviceController->FaiRichiestaSync(protocol::ScaNCommand(context.DeviceInfo.uuid));
@@ -139,11 +127,13 @@ constexpr Row kRows[] = {
      [](AppContext& c) {
          Click(c);
          StepChannel(c, -1);
+         RequestChannelInfo(c, 1);
      }},
     {"bottone_canale_avanti", Needs::PowerOn,
      [](AppContext& c) {
          Click(c);
          StepChannel(c, +1);
+         RequestChannelInfo(c, 1);
      }},
     {"bottone_privato", Needs::PowerOn,
      [](AppContext& c) {

@@ -80,15 +80,8 @@ void UpdateVolumeKnob(AppContext& context) {
 
 void ScanStep(AppContext& context) {
     AppStateRecord& state = context.AppState;
-    int channel = state.channel + 1;
-    if (channel > 99) {
-        channel = 1;
-    } else if (channel < 1) {
-        channel = 99;
-    }
-    state.channel = channel;
-    state.privateUnlocked = 0;
-    if (channel == state.scanTarget) {
+    StepChannel(context, 1);
+    if (state.channel == state.scanTarget) {
         PlaySoundByName(context, "scelta", 40, 0);
         state.scanTarget = 0;
         RequestChannelInfo(context, 1);
@@ -96,6 +89,18 @@ void ScanStep(AppContext& context) {
         RequestChannelInfo(context, 2);
     }
     context.RefreshScreen = 1;
+}
+
+void StepChannel(AppContext& context, int step) {
+    AppStateRecord& state = context.AppState;
+    int channel = state.channel + step;
+    if (channel < 1) {
+        channel = 99;
+    } else if (channel > 99) {
+        channel = 1;
+    }
+    state.channel = channel;
+    state.privateUnlocked = 0;
 }
 
 }  // namespace velmora

@@ -9,4 +9,8 @@ namespace velmora {
 void UpdateVolumeKnob(AppContext& context);
 void ScanStep(AppContext& context);
 
+// Moves AppState.channel by step, from 99 round to 1 and back, and locks the channel
+// reached until its password is given. Main thread.
+void StepChannel(AppContext& context, int step);
+
 }  // namespace velmora
