@@ -211,19 +211,15 @@ void LogLibraryError(void* cls, const char* format, va_list arguments) {
 
 DevServer::DevServer(DevServerOptions options)
     : options_(std::move(options)),
-      state_(options_.news, options_.limits,
-             options_.log ? options_.log : ServerLog(WriteToStandardError)) {}
+      log_(options_.log ? options_.log : ServerLog(WriteToStandardError)),
+      state_(options_.news, options_.limits, log_) {}
 
 DevServer::~DevServer() {
     Stop();
 }
 
 void DevServer::Write(const std::string& line) const {
-    if (options_.log) {
-        options_.log(line);
-    } else {
-        WriteToStandardError(line);
-    }
+    log_(line);
 }
 
 bool DevServer::Start() {

@@ -52,6 +52,7 @@ class DevServer {
 
   private:
     const DevServerOptions options_;
+    const ServerLog log_;  // the options' log, or the standard error
     DevServerState state_;
     MHD_Daemon* daemon_ = nullptr;
     int port_ = 0;
