@@ -21,15 +21,12 @@
 namespace velmora {
 namespace {
 
-// Pages are fetched off the main thread, with the bounds of a background request.
+// Pages are fetched off the main thread, with the bounds of a worker's request.
 platform::WebServices WebServicesFor(const AppContext& context) {
     const Settings& settings = context.settings;
     platform::WebServices web;
     web.http = context.platform.http;
-    web.limits.connectTimeoutMs = settings.serverConnectTimeoutMs;
-    web.limits.totalTimeoutMs = settings.serverWorkerTimeoutMs;
-    web.limits.stallSeconds = settings.serverStallSeconds;
-    web.limits.maxReplyBytes = settings.serverReplyLimitBytes;
+    web.limits = WorkerLimits(settings);
     web.mainLoop = context.platform.runLoop;
     web.engine = std::make_shared<platform::WebEngine>(platform::FontFiles(settings.bundleDir),
                                                        context.platform.log);

@@ -25,6 +25,15 @@ struct RequestTransport::Link {
     long workerTimeoutMs = 0;
 };
 
+platform::HttpLimits WorkerLimits(const Settings& settings) {
+    platform::HttpLimits limits;
+    limits.connectTimeoutMs = settings.serverConnectTimeoutMs;
+    limits.totalTimeoutMs = settings.serverWorkerTimeoutMs;
+    limits.stallSeconds = settings.serverStallSeconds;
+    limits.maxReplyBytes = settings.serverReplyLimitBytes;
+    return limits;
+}
+
 RequestTransport::RequestTransport(const AppContext& context, std::shared_ptr<StatusLeds> leds) {
     const Settings& settings = context.settings;
     auto link = std::make_shared<Link>();
@@ -35,9 +44,7 @@ RequestTransport::RequestTransport(const AppContext& context, std::shared_ptr<St
     link->leds = std::move(leds);
     link->uuid = context.DeviceInfo.uuid;
     link->serverUrl = settings.serverUrl;
-    link->limits.connectTimeoutMs = settings.serverConnectTimeoutMs;
-    link->limits.stallSeconds = settings.serverStallSeconds;
-    link->limits.maxReplyBytes = settings.serverReplyLimitBytes;
+    link->limits = WorkerLimits(settings);
     link->mainThreadTimeoutMs = settings.serverMainThreadTimeoutMs;
     link->workerTimeoutMs = settings.serverWorkerTimeoutMs;
     link_ = std::move(link);

@@ -5,10 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/HttpClient.h"
+
 namespace velmora {
 
 struct AppContext;
+struct Settings;
 class StatusLeds;
+
+// The settings' bounds of one request made off the main thread.
+platform::HttpLimits WorkerLimits(const Settings& settings);
 
 // The one road to the server: each operation encodes one command text, posts it as one
 // multipart request to ServerUrl, waits on the calling thread for the whole reply and
