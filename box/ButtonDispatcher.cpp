@@ -1,5 +1,6 @@
 #include "box/ButtonDispatcher.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -199,13 +200,7 @@ int ScanTargetFromReply(std::string_view reply) {
             value = static_cast<long long>(INT_MAX) + 1;
         }
     }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    return static_cast<int>(value < INT_MIN ? INT_MIN : value);
+    return static_cast<int>(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
 }
 
 }  // namespace velmora
