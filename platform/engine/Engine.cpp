@@ -163,12 +163,13 @@ void Engine::PaceFrame() {
 
 std::vector<std::uint8_t> Engine::ReadResource(const std::string& file,
                                                const char* operation) const {
-    if (!IsPlainName(file)) {
+    const auto writePath = writeFolder_.PathOf(file);
+    if (!writePath) {
         config_.log->Write(std::string(operation) + ": refused file name \"" + file + "\"");
         return {};
     }
-    auto bytes = ReadFromFolders(writeFolder_.PathOf(file).value_or(""),
-                                 config_.bundleDir + "/" + file, operation, *config_.log);
+    auto bytes =
+        ReadFromFolders(*writePath, config_.bundleDir + "/" + file, operation, *config_.log);
     return bytes ? std::move(*bytes) : std::vector<std::uint8_t>();
 }
 
