@@ -1,13 +1,9 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
-#include <future>
-#include <system_error>
 #include <thread>
 
 #include "platform/engine/FontLayout.h"
