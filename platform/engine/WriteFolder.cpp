@@ -49,8 +49,6 @@ FileContents ReadEngineFile(const std::string& path) {
     return ReadRegularFile(path, kMaxEngineFileBytes);
 }
 
-// The file from the write folder, else from the bundle folder. A failure other than the
-// file's absence from the write folder is logged. Any thread.
 std::optional<std::vector<std::uint8_t>> ReadFromFolders(const std::string& writePath,
                                                          const std::string& bundlePath,
                                                          const char* operation, Log& log) {

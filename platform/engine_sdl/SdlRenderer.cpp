@@ -30,12 +30,12 @@ SDL_ScaleMode ToScaleMode(Filter filter) {
     return filter == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
 }
 
-// Straight-alpha "over": the glyph's pixel on top of what the buffer holds.
 // Which sprite (kind 0), text (1) or virtual button (2) a draw command comes from.
 std::uint64_t DrawKey(int kind, int id) {
     return (static_cast<std::uint64_t>(kind) << 32) | static_cast<std::uint32_t>(id);
 }
 
+// Straight-alpha "over": the glyph's pixel on top of what the buffer holds.
 void BlendOver(std::uint8_t* destination, const std::uint8_t* source) {
     const int sa = source[3];
     if (sa == 0) {
