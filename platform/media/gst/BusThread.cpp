@@ -15,6 +15,10 @@ gboolean RunTask(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+void DeleteTask(gpointer data) {
+    delete static_cast<Task*>(data);
+}
+
 }  // namespace
 
 BusThread::BusThread() : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {
@@ -62,13 +66,12 @@ void BusThread::Unwatch(GSource* watch) {
 
 void BusThread::Invoke(std::function<void()> task) {
     g_main_context_invoke_full(context_, G_PRIORITY_DEFAULT, RunTask, new Task(std::move(task)),
-                               [](gpointer data) { delete static_cast<Task*>(data); });
+                               DeleteTask);
 }
 
 GSource* BusThread::After(std::chrono::milliseconds delay, std::function<void()> task) {
     GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
-    g_source_set_callback(source, RunTask, new Task(std::move(task)),
-                          [](gpointer data) { delete static_cast<Task*>(data); });
+    g_source_set_callback(source, RunTask, new Task(std::move(task)), DeleteTask);
     g_source_attach(source, context_);
     return source;
 }
