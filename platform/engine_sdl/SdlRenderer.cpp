@@ -315,9 +315,7 @@ bool SdlRenderer::PrepareCache(int outputWidth, int outputHeight, SDL_Color clea
         damage_.AddAll();
     }
     if (clear.r != cacheClear_.r || clear.g != cacheClear_.g || clear.b != cacheClear_.b ||
-        transform_.scale != cacheTransform_.scale ||
-        transform_.offsetX != cacheTransform_.offsetX ||
-        transform_.offsetY != cacheTransform_.offsetY) {
+        transform_ != cacheTransform_) {
         damage_.AddAll();
         cacheClear_ = clear;
         cacheTransform_ = transform_;

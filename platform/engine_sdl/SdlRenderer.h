@@ -80,6 +80,7 @@ class SdlRenderer final : public Renderer {
         float scale = 1;
         float offsetX = 0;
         float offsetY = 0;
+        bool operator==(const Transform&) const = default;
     };
     struct DrawItem {
         int depth;
