@@ -1,8 +1,5 @@
 #include "app/UntitledViewController.h"
 
-#include <system_error>
-#include <thread>
-
 #include "app/device/DeviceIdentity.h"
 #include "app/settings/SettingsFile.h"
 #include "box/LastTalker.h"
@@ -207,11 +204,9 @@ std::string UntitledViewController::DammiNumeroCallRicevi() {
 
 void UntitledViewController::SendOnNewThread(const std::string& command) {
     const RequestTransport transport = transport_;
-    try {
-        std::thread([transport, command] { transport.FaiRichiestaAsync(command); }).detach();
-    } catch (const std::system_error& error) {
-        context_.platform.log->Write(std::string("std::thread: ") + error.what());
-    }
+    StartWorker(
+        *context_.platform.log,
+        [transport](const std::string& text) { transport.FaiRichiestaAsync(text); }, command);
 }
 
 // The community panels: the map and the social post fill these in.

@@ -84,12 +84,12 @@ void PollingThread::Pass() {
     }
 
     if (std::optional<std::string> upload = context_.UploadQueue->TakeFirst()) {
-        StartWorker(requests_.FaiRichiestaAsync, std::move(*upload));
+        StartWorker(*context_.platform.log, requests_.FaiRichiestaAsync, std::move(*upload));
         context_.RefreshScreen.store(1);
     }
 
     if (pollDue_) {
-        StartWorker(requests_.FaiRichiestaCallBack,
+        StartWorker(*context_.platform.log, requests_.FaiRichiestaCallBack,
                     protocol::DammiUltimaCallbackCommand(context_.DeviceInfo.uuid));
         pollStamp_ = now;
     }
@@ -111,13 +111,12 @@ void PollingThread::Pass() {
     pollDue_ = false;
 }
 
-void PollingThread::StartWorker(const std::function<void(const std::string&)>& send,
-                                std::string command) {
+void StartWorker(platform::Log& log, const std::function<void(const std::string&)>& send,
+                 std::string command) {
     try {
         std::thread([send, command = std::move(command)] { send(command); }).detach();
     } catch (const std::system_error& error) {
-        // The command is lost, like one whose exchange failed.
-        context_.platform.log->Write(std::string("std::thread: ") + error.what());
+        log.Write(std::string("std::thread: ") + error.what());
     }
 }
 

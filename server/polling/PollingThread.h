@@ -22,6 +22,11 @@ struct PollingRequests {
     std::function<void(const std::string& command)> FaiRichiestaCallBack;
 };
 
+// Runs send(command) on a new detached worker thread. When no thread can be made, the
+// command is lost like one whose exchange failed, and the log says why.
+void StartWorker(platform::Log& log, const std::function<void(const std::string&)>& send,
+                 std::string command);
+
 // The one long-lived background thread: uploads the recordings waiting in UploadQueue,
 // polls the server every 2 seconds, hands the replies waiting in ReplyQueue to the main
 // thread one at a time while the player is idle, and asks for fresh chat lines.
@@ -50,7 +55,6 @@ class PollingThread {
   private:
     bool PollElapsed(std::int64_t now) const { return now - pollStamp_ >= 2; }
     bool ExecElapsed(std::int64_t now) const { return now - execStamp_ >= 2; }
-    void StartWorker(const std::function<void(const std::string&)>& send, std::string command);
     void HandOver(std::string record);
     void AskForChatLines();
     bool Stopping() const;
