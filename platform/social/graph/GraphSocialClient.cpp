@@ -214,22 +214,12 @@ void GraphSocialClient::SignIn(const std::vector<std::string>& scope,
     opener_->OpenWebPage(settings_.dialogBase + "/dialog/oauth?" + FormEncode(fields));
 
     const auto deadline = std::chrono::steady_clock::now() + settings_.signInTime;
-    std::thread([listener, state, deadline, stop = stop_, http = http_, log = log_,
-                 runLoop = runLoop_, alive = std::weak_ptr<bool>(alive_),
-                 graphBase = settings_.graphBase, limits = settings_.limits, done] {
+    std::thread([listener, state, deadline, stop = stop_, http = http_, runLoop = runLoop_,
+                 alive = std::weak_ptr<bool>(alive_), graphBase = settings_.graphBase,
+                 limits = settings_.limits, done] {
         RedirectAnswer answer = listener->Await(state, deadline, *stop);
-        Grant grant;
-        if (!answer.token) {
-            grant.error = SocialError{answer.failure};
-        } else {
-            const HttpReply reply =
-                http->Get({graphBase + "/me/permissions", limits, Headers(*answer.token)});
-            GraphAnswer read = ReadGraphAnswer("GET me/permissions", reply, *answer.token);
-            grant =
-                Grant{*answer.token,
-                      read.result ? GrantedPermissions(*read.result) : std::vector<std::string>{},
-                      read.error};
-        }
+        Grant grant = answer.token ? FetchGrant(*http, graphBase, limits, *answer.token)
+                                   : Grant{{}, {}, SocialError{answer.failure}};
         PostIfAlive(runLoop, alive, [done, grant = std::move(grant)] { done(grant); });
     }).detach();
 }
@@ -238,13 +228,19 @@ void GraphSocialClient::ReadGrant(std::string token, GrantHandler done) {
     std::thread([token = std::move(token), http = http_, runLoop = runLoop_,
                  alive = std::weak_ptr<bool>(alive_), graphBase = settings_.graphBase,
                  limits = settings_.limits, done] {
-        const HttpReply reply = http->Get({graphBase + "/me/permissions", limits, Headers(token)});
-        GraphAnswer read = ReadGraphAnswer("GET me/permissions", reply, token);
-        Grant grant{token,
-                    read.result ? GrantedPermissions(*read.result) : std::vector<std::string>{},
-                    read.error};
+        Grant grant = FetchGrant(*http, graphBase, limits, token);
         PostIfAlive(runLoop, alive, [done, grant = std::move(grant)] { done(grant); });
     }).detach();
+}
+
+GraphSocialClient::Grant GraphSocialClient::FetchGrant(HttpClient& http,
+                                                       const std::string& graphBase,
+                                                       const HttpLimits& limits,
+                                                       const std::string& token) {
+    const HttpReply reply = http.Get({graphBase + "/me/permissions", limits, Headers(token)});
+    GraphAnswer read = ReadGraphAnswer("GET me/permissions", reply, token);
+    return Grant{token, read.result ? GrantedPermissions(*read.result) : std::vector<std::string>{},
+                 read.error};
 }
 
 void GraphSocialClient::StartGraphRequest(const std::string& path,

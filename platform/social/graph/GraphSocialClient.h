@@ -67,6 +67,9 @@ class GraphSocialClient final : public SocialClient {
                 const std::map<std::string, std::string>& extraFields, GrantHandler done);
     // Reads the permissions of token on a worker thread.
     void ReadGrant(std::string token, GrantHandler done);
+    // The grant of token as the Graph reads it, on the calling worker thread.
+    static Grant FetchGrant(HttpClient& http, const std::string& graphBase,
+                            const HttpLimits& limits, const std::string& token);
     // Runs on the main thread later, unless this client has gone by then.
     void Later(std::function<void()> task);
 
