@@ -19,6 +19,15 @@ std::optional<double> Degrees(std::string_view text, double limit) {
 
 }  // namespace
 
+void PostLocation(RunLoop& runLoop, std::weak_ptr<LocationService::Reports> reports,
+                  Coordinate position) {
+    runLoop.Post([reports = std::move(reports), position] {
+        if (const auto current = reports.lock()) {
+            (*current)({position});
+        }
+    });
+}
+
 FixedLocation::FixedLocation(Coordinate position, std::shared_ptr<RunLoop> runLoop)
     : position_(position), runLoop_(std::move(runLoop)) {}
 
@@ -26,11 +35,7 @@ FixedLocation::~FixedLocation() = default;
 
 void FixedLocation::StartUpdatingLocation(double, Reports reports) {
     current_ = std::make_shared<Reports>(std::move(reports));
-    runLoop_->Post([current = std::weak_ptr<Reports>(current_), position = position_] {
-        if (const auto reports = current.lock()) {
-            (*reports)({position});
-        }
-    });
+    PostLocation(*runLoop_, current_, position_);
 }
 
 void FixedLocation::StopUpdatingLocation() {

@@ -30,6 +30,11 @@ class LocationService {
     virtual void StopUpdatingLocation() = 0;
 };
 
+// Hands position to reports on the main thread's run loop, unless they have been stopped
+// or replaced by then. Any thread.
+void PostLocation(RunLoop& runLoop, std::weak_ptr<LocationService::Reports> reports,
+                  Coordinate position);
+
 // No service at all, or one the user refused: nothing is ever reported.
 class NoLocation final : public LocationService {
   public:

@@ -64,13 +64,8 @@ void Report(Session& session) {
     if (location == nullptr) {
         return;
     }
-    const Coordinate position{gclue_location_get_latitude(location),
-                              gclue_location_get_longitude(location)};
-    session.runLoop->Post([reports = session.reports, position] {
-        if (const auto current = reports.lock()) {
-            (*current)({position});
-        }
-    });
+    PostLocation(*session.runLoop, session.reports,
+                 {gclue_location_get_latitude(location), gclue_location_get_longitude(location)});
 }
 
 void Release(Session& session) {
