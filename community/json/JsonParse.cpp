@@ -230,15 +230,18 @@ JsonValuePtr Reader<Char>::Value(const Char*& cursor, int depth) {
     const std::uint32_t c = Code(*cursor);
     if (c == '"') {
         const Char* p = cursor + 1;
-        if (const Char* end = PlainRunEnd(p); Code(*end) == '"') {
+        const Char* end = PlainRunEnd(p);
+        if (Code(*end) == '"') {
             cursor = end + 1;
             return NewJsonString(p, end, arena_);
         }
+        // The run read so far goes into the buffer as it is; the rest is read from its end.
         string_.clear();
-        if (!ReadString(p, string_)) {
+        AppendRun(string_, p, end);
+        if (!ReadString(end, string_)) {
             return nullptr;
         }
-        cursor = p;
+        cursor = end;
         return NewJsonString(string_.data(), string_.data() + string_.size(), arena_);
     }
     // A text shorter than the literal differs from it at its NUL at the latest.
