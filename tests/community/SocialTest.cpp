@@ -363,5 +363,15 @@ TEST_F(SharingBox, AGivenTokenOpensTheSessionWithoutTheBrowser) {
     EXPECT_EQ(network.Posts()[1].authorization, "Bearer tok-1-s3cr3t");
 }
 
+TEST(GraphAnswer, TheTokenIsLeftOutOfTheReasonWhereverItStands) {
+    const platform::HttpReply twice{true, 400, R"({"error":{"message":"bad s3cr3t, s3cr3t"}})", {}};
+    EXPECT_EQ(platform::ReadGraphAnswer("GET me", twice, "s3cr3t").error->reason,
+              "GET me: HTTP 400 (bad (token), (token))");
+    // A token that the stand-in itself holds is left out once, not again inside the stand-in.
+    const platform::HttpReply shortToken{true, 400, R"({"error":{"message":"bad t"}})", {}};
+    EXPECT_EQ(platform::ReadGraphAnswer("GET me", shortToken, "t").error->reason,
+              "GET me: HTTP 400 (bad (token))");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -20,11 +20,14 @@ std::vector<std::string> Headers(const std::string& token) {
 }
 
 std::string Without(std::string text, const std::string& secret) {
+    constexpr std::string_view kStandIn = "(token)";
     if (secret.empty()) {
         return text;
     }
-    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
-        text.replace(at, secret.size(), "(token)");
+    // The search goes on after the stand-in, which may itself hold a short secret.
+    for (std::size_t at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + kStandIn.size())) {
+        text.replace(at, secret.size(), kStandIn);
     }
     return text;
 }
