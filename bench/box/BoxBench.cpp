@@ -10,6 +10,7 @@
 #include "tests/support/RadioBox.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
+#include "tests/support/TestDevices.h"
 
 namespace velmora::bench {
 namespace {
@@ -73,10 +74,7 @@ RadioBoxOptions TalkingBox(const std::string& url, std::uint8_t last) {
     options.serverUrl = url;
     options.address = {0x02, 0, 0, 0, 0, last};
     options.settingsFile = testing::SettingsFileBytes(1, 0, "Noname", 1);
-    options.media.emplace();
-    options.media->camera = platform::DeviceChoice::test;
-    options.media->microphone = platform::DeviceChoice::test;
-    options.media->soundOutput = platform::SoundOutput::none;
+    options.media = testing::TestDevices();
     return options;
 }
 

@@ -9,6 +9,7 @@
 #include "server/codec/Base64.h"
 #include "server/protocol/Protocol.h"
 #include "tests/support/ShellHarness.h"
+#include "tests/support/TestDevices.h"
 #include "video/Capture.h"
 #include "video/Playback.h"
 
@@ -20,19 +21,12 @@ using namespace std::chrono_literals;
 
 // One box on the test devices with its capture running.
 struct Box {
-    Box() : harness({}, Settings{}, Options()) {
+    Box() : harness({}, Settings{}, testing::TestDevices()) {
         harness.Launch();
         harness.context.AppState.screenLong = 568;
         harness.context.DeviceInfo.uuid = "0123456789abcdef0123456789abcdef";
         capture.StartCaptureSession();
         std::this_thread::sleep_for(300ms);
-    }
-    static platform::GstMediaOptions Options() {
-        platform::GstMediaOptions options;
-        options.camera = platform::DeviceChoice::test;
-        options.microphone = platform::DeviceChoice::test;
-        options.soundOutput = platform::SoundOutput::none;
-        return options;
     }
 
     // Holds talk for the time given; answers the seconds from the release to the command

@@ -14,6 +14,7 @@
 #include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
+#include "tests/support/TestDevices.h"
 #include "ui/Lookup.h"
 #include "video/Capture.h"
 
@@ -23,14 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::RadioBox;
 using testing::RadioBoxOptions;
-
-platform::GstMediaOptions TestDevices() {
-    platform::GstMediaOptions media;
-    media.camera = platform::DeviceChoice::test;
-    media.microphone = platform::DeviceChoice::test;
-    media.soundOutput = platform::SoundOutput::none;
-    return media;
-}
 
 // A box with the test camera and microphone past its agreement, whose server is down:
 // no polling thread takes a recording out of the upload queue.
@@ -43,7 +36,7 @@ struct MediaBox {
         }
         RadioBoxOptions options;
         options.serverUrl = url;
-        options.media = TestDevices();
+        options.media = testing::TestDevices();
         options.settingsFile = testing::SettingsFileBytes(1, 0, "Noname", 1);
         box.emplace(std::move(options));
         box->Start();

@@ -10,6 +10,7 @@
 #include "tests/support/RadioBox.h"
 #include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/StandInServer.h"
+#include "tests/support/TestDevices.h"
 #include "video/Capture.h"
 
 namespace velmora {
@@ -23,10 +24,7 @@ RadioBoxOptions FreshBox(const std::string& serverUrl, platform::HardwareAddress
     RadioBoxOptions options;
     options.serverUrl = serverUrl;
     options.address = address;
-    options.media.emplace();
-    options.media->camera = platform::DeviceChoice::test;
-    options.media->microphone = platform::DeviceChoice::test;
-    options.media->soundOutput = platform::SoundOutput::none;
+    options.media = testing::TestDevices();
     return options;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/media/gst/GstMedia.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/TestDevices.h"
 
 namespace velmora::platform {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::CountingSink;
 using testing::FinishedRecording;
+using testing::TestDevices;
 
 class Media : public ::testing::Test {
   protected:
@@ -29,15 +31,7 @@ class Media : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    static GstMediaOptions Options(DeviceChoice camera = DeviceChoice::test,
-                                   DeviceChoice microphone = DeviceChoice::test) {
-        GstMediaOptions options;
-        options.camera = camera;
-        options.microphone = microphone;
-        options.soundOutput = SoundOutput::none;
-        return options;
-    }
-    std::shared_ptr<MediaSystem> System(GstMediaOptions options = Options()) {
+    std::shared_ptr<MediaSystem> System(GstMediaOptions options = TestDevices()) {
         return CreateGstMediaSystem(std::move(options), log_);
     }
 
@@ -78,11 +72,11 @@ TEST_F(Media, TestDevicesAreTwoCamerasWithPositionsAndOneMicrophone) {
 }
 
 TEST_F(Media, NoDevicesAndFailingDevices) {
-    auto none = System(Options(DeviceChoice::none, DeviceChoice::none));
+    auto none = System(TestDevices(DeviceChoice::none, DeviceChoice::none));
     EXPECT_FALSE(none->DefaultDevice(MediaKind::video));
     EXPECT_FALSE(none->DefaultDevice(MediaKind::audio));
 
-    auto failing = System(Options(DeviceChoice::failing, DeviceChoice::failing));
+    auto failing = System(TestDevices(DeviceChoice::failing, DeviceChoice::failing));
     for (auto kind : {MediaKind::video, MediaKind::audio}) {
         auto device = failing->DefaultDevice(kind);
         ASSERT_TRUE(device);
@@ -146,7 +140,7 @@ TEST_F(Media, RecordingEndsByItselfAtTheLimitsWithAMovieOfWhatItHolds) {
           Case{"free disk space", 0, 1000ms, RecordingStopReason::diskFull}}) {
         SCOPED_TRACE(test.name);
         auto free = std::make_shared<std::atomic<std::uint64_t>>(UINT64_MAX);
-        GstMediaOptions options = Options();
+        GstMediaOptions options = TestDevices();
         options.freeSpace = [free](const std::string&) { return free->load(); };
         auto media = System(options);
         auto running = Start(*media);
@@ -193,7 +187,7 @@ TEST_F(Media, RecordingWithoutPictureOrSoundOrWithoutItsWholeFileFails) {
                              Case{"started under the free space", 500ms, 1048575, false, true},
                              Case{"file removed meanwhile", 500ms, UINT64_MAX, true, true}}) {
         SCOPED_TRACE(test.name);
-        GstMediaOptions options = Options();
+        GstMediaOptions options = TestDevices();
         options.freeSpace = [free = test.freeBytes](const std::string&) { return free; };
         auto media = System(options);
         auto running = Start(*media);
@@ -296,7 +290,7 @@ TEST_F(Media, PlayerShowsTheMovieAndSignalsItsEndOrFailure) {
 
 TEST_F(Media, MoviesAsPhonesRecordThemPlayToTheEndWithPictureAndSound) {
     std::atomic<int> sounds{0};
-    GstMediaOptions options = Options();
+    GstMediaOptions options = TestDevices();
     options.soundPlayed = [&sounds] { ++sounds; };
     auto media = System(options);
     // One second of picture and of AAC sound, as another tool writes them.
@@ -327,7 +321,7 @@ TEST_F(Media, MoviesAsPhonesRecordThemPlayToTheEndWithPictureAndSound) {
 // A pipe that a writer holds open and never writes to: playbin waits for its first bytes
 // for ever, with neither an error nor an end, as it can on broken bytes.
 TEST_F(Media, PlayerOfAMovieThatNeverGetsReadyFails) {
-    GstMediaOptions options = Options();
+    GstMediaOptions options = TestDevices();
     options.prerollSeconds = 1;
     auto media = System(options);
     const std::string path = Path("stalled.mov");

@@ -15,6 +15,7 @@
 #include "tests/support/MediaProbe.h"
 #include "tests/support/ScreenWordPrinter.h"
 #include "tests/support/ShellHarness.h"
+#include "tests/support/TestDevices.h"
 #include "ui/Lookup.h"
 #include "video/Capture.h"
 #include "video/Playback.h"
@@ -26,10 +27,7 @@ using namespace std::chrono_literals;
 using platform::DeviceChoice;
 
 platform::GstMediaOptions Devices(DeviceChoice camera, DeviceChoice microphone, int cameras = 2) {
-    platform::GstMediaOptions options;
-    options.camera = camera;
-    options.microphone = microphone;
-    options.soundOutput = platform::SoundOutput::none;
+    platform::GstMediaOptions options = testing::TestDevices(camera, microphone);
     options.testCameras = cameras;
     return options;
 }
