@@ -19,11 +19,6 @@ using Clock = std::chrono::steady_clock;
 using testing::RadioBox;
 using testing::RadioBoxOptions;
 
-std::string ServerThatIsDown() {
-    testing::StandInServer gone;
-    return gone.ServerUrl();
-}
-
 // A box past its agreement, switched on, nothing pressed; no server, so nothing but the
 // frame itself runs.
 struct RunningBox {
@@ -36,7 +31,7 @@ struct RunningBox {
     }
     static RadioBoxOptions Options() {
         RadioBoxOptions options;
-        options.serverUrl = ServerThatIsDown();
+        options.serverUrl = testing::ServerThatIsDown();
         options.settingsFile = testing::SettingsFileBytes(1, 0, "Noname", 1);
         return options;
     }

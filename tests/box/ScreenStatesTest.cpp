@@ -17,6 +17,7 @@ namespace {
 using testing::ImagePair;
 using testing::RadioBox;
 using testing::RadioBoxOptions;
+using testing::ServerThatIsDown;
 using testing::StandInServer;
 
 const std::vector<std::string> kPanelButtons{
@@ -46,12 +47,6 @@ RadioBoxOptions Accepted(const std::string& serverUrl, int screenClass = 1024) {
     options.screenClass = screenClass;
     options.settingsFile = testing::SettingsFileBytes(1, 0, "Noname", 1);
     return options;
-}
-
-// A server address where nothing listens.
-std::string ServerThatIsDown() {
-    StandInServer gone;
-    return gone.ServerUrl();
 }
 
 TEST(ScreenStates, FirstStartShowsTheAgreementAndAcceptingBuildsThePanelFrameByFrame) {

@@ -29,13 +29,8 @@ using testing::RadioBoxOptions;
 // no polling thread takes a recording out of the upload queue.
 struct MediaBox {
     MediaBox() {
-        std::string url;
-        {
-            testing::StandInServer gone;
-            url = gone.ServerUrl();
-        }
         RadioBoxOptions options;
-        options.serverUrl = url;
+        options.serverUrl = testing::ServerThatIsDown();
         options.media = testing::TestDevices();
         options.settingsFile = testing::SettingsFileBytes(1, 0, "Noname", 1);
         box.emplace(std::move(options));

@@ -24,4 +24,10 @@ struct StandInServer {
     bool started = false;
 };
 
+// The address of a stand-in server that has gone: nothing listens there.
+inline std::string ServerThatIsDown() {
+    StandInServer gone;
+    return gone.ServerUrl();
+}
+
 }  // namespace velmora::testing
