@@ -9,7 +9,7 @@
 #include "platform/types/ScreenGeometry.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/ShellHarness.h"
-#include "tools/devserver/DevServer.h"
+#include "tests/support/StandInServer.h"
 
 namespace velmora {
 namespace {
@@ -40,18 +40,6 @@ class EulaBox {
     testing::ShellHarness harness;
 };
 
-struct StandIn {
-    StandIn() {
-        devserver::DevServerOptions options;
-        options.port = 0;
-        server = std::make_unique<devserver::DevServer>(options);
-        started = server->Start();
-    }
-    std::string WebHost() const { return "http://127.0.0.1:" + std::to_string(server->Port()); }
-    std::unique_ptr<devserver::DevServer> server;
-    bool started = false;
-};
-
 // Pixels of the picture drawn for the page that are dark, as text on its light page.
 int DarkPixels(platform::WebView& page) {
     testing::RecordingCanvas canvas;
@@ -71,7 +59,7 @@ int DarkPixels(platform::WebView& page) {
 }
 
 TEST(EulaPage, TheAgreementFromTheServerFillsTheBorderedFrameOverTheButtons) {
-    StandIn stand;
+    testing::StandInServer stand;
     ASSERT_TRUE(stand.started);
     struct Case {
         int screen;
@@ -107,7 +95,7 @@ TEST(EulaPage, TheAgreementFromTheServerFillsTheBorderedFrameOverTheButtons) {
 TEST(EulaPage, AServerThatIsDownLeavesTheBorderedViewEmptyAndTheButtonsFree) {
     std::string gone;
     {
-        StandIn stand;
+        testing::StandInServer stand;
         ASSERT_TRUE(stand.started);
         gone = stand.WebHost();
     }
