@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,9 +214,7 @@ TEST(Playback, TheIgnoreButtonDuringAPlaybackEndsItAtOnceAndAsksAboutTheTalker) 
                                  "jpegenc ! qtmux ! filesink location=" +
                                  path),
               "");
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> movie{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> movie = testing::ReadBytes(path);
     // As the reply dispatcher hands over a message from Anna.
     c.AppState.talkerName = "Anna";
     c.AppState.talkerCountry = "IT";

@@ -25,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::DeviceChoice;
+using testing::ReadBytes;
 
 platform::GstMediaOptions Devices(DeviceChoice camera, DeviceChoice microphone, int cameras = 2) {
     platform::GstMediaOptions options = testing::TestDevices(camera, microphone);
@@ -348,11 +349,6 @@ TEST(Capture, KnobVolumeBelowTheTopIsAppliedAndTheTopLeavesIt) {
     box.context.VolumeKnob.volume = 1.5f;
     box.capture.CambiaRadioVolume();
     EXPECT_FLOAT_EQ(box.harness.media->PlayerVolume(), 0.8f);
-}
-
-ByteBuffer ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Settings PlaybackBoundOf(long seconds) {
