@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/floors/Floors.h"
+#include "tests/support/TempDir.h"
 
 namespace velmora::floors {
 namespace {
@@ -47,19 +47,13 @@ TEST(Floors, TheDeepestFolderDecides) {
 // A small tree on disk with one breach of each kind, and includes that are allowed.
 class FloorsOfATree : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "floors-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     void Write(const std::string& file, const std::string& text) {
         fs::create_directories((root / file).parent_path());
         std::ofstream(root / file) << text;
     }
 
-    fs::path root;
+    testing::TempDir folder;
+    const fs::path& root = folder.Path();
 };
 
 TEST_F(FloorsOfATree, ReportsUpwardIncludesImplementationsAndFilesWithoutAFloor) {

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/media/gst/GstMedia.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestDevices.h"
 
 namespace velmora::platform {
@@ -24,13 +24,6 @@ using testing::TestDevices;
 
 class Media : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora-media-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::shared_ptr<MediaSystem> System(GstMediaOptions options = TestDevices()) {
         return CreateGstMediaSystem(std::move(options), log_);
     }
@@ -54,11 +47,11 @@ class Media : public ::testing::Test {
         return running;
     }
 
-    std::string Path(const char* name) const { return folder_ + "/" + name; }
+    std::string Path(const char* name) const { return folder_ / name; }
 
     testing::StreamingThreadsHold streamingThreads_;  // outlives every pipeline of the test
     std::shared_ptr<CapturedLog> log_ = std::make_shared<CapturedLog>();
-    std::string folder_;
+    testing::TempDir folder_;
 };
 
 TEST_F(Media, TestDevicesAreTwoCamerasWithPositionsAndOneMicrophone) {
