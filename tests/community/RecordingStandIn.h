@@ -1,16 +1,13 @@
 #pragma once
 
-#include <httplib.h>
-
-#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "server/codec/TextCodec.h"
 #include "server/protocol/Protocol.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tools/devserver/DevServerState.h"
 #include "tools/devserver/ScriptRequest.h"
 
@@ -21,8 +18,8 @@ namespace velmora::testing {
 class RecordingStandIn {
   public:
     RecordingStandIn() : state_("Benvenuti") {
-        http_.Post(std::string(protocol::ScriptPath), [this](const httplib::Request& request,
-                                                             httplib::Response& response) {
+        server_.http.Post(std::string(protocol::ScriptPath), [this](const httplib::Request& request,
+                                                                    httplib::Response& response) {
             const std::string field(protocol::CommandField);
             if (request.has_file(field)) {
                 std::lock_guard lock(mutex_);
@@ -39,22 +36,10 @@ class RecordingStandIn {
             response.status = answer.status;
             response.set_content(answer.body, "text/plain");
         });
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        // Bound already: connections wait in the backlog until the loop runs.
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-    }
-    ~RecordingStandIn() {
-        // A stop before the loop has started would go unseen.
-        while (port_ > 0 && !http_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        http_.stop();
-        thread_.join();
+        server_.Start();
     }
 
-    std::string Url() const {
-        return "http://127.0.0.1:" + std::to_string(port_) + std::string(protocol::ScriptPath);
-    }
+    std::string Url() const { return server_.Origin() + std::string(protocol::ScriptPath); }
     std::vector<std::string> Commands() const {
         std::lock_guard lock(mutex_);
         return commands_;
@@ -72,11 +57,9 @@ class RecordingStandIn {
 
   private:
     devserver::DevServerState state_;
-    httplib::Server http_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<std::string> commands_;
+    LoopbackHttpServer server_;  // last: it stops before what its route uses goes
 };
 
 }  // namespace velmora::testing

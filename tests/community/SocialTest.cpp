@@ -13,6 +13,7 @@
 #include "platform/device/Opener.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/social/graph/GraphSocialClient.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ShellHarness.h"
 
 namespace velmora {
@@ -40,7 +41,7 @@ class FakeSocialNetwork {
     };
 
     FakeSocialNetwork() {
-        http_.Get(
+        server_.http.Get(
             "/dialog/oauth", [this](const httplib::Request& request, httplib::Response& response) {
                 std::lock_guard lock(mutex_);
                 dialogs.push_back(request.params);
@@ -61,8 +62,8 @@ class FakeSocialNetwork {
                 response.status = 302;
                 response.set_header("Location", location);
             });
-        http_.Get("/me/permissions", [this](const httplib::Request& request,
-                                            httplib::Response& response) {
+        server_.http.Get("/me/permissions", [this](const httplib::Request& request,
+                                                   httplib::Response& response) {
             std::lock_guard lock(mutex_);
             auto it = grantedTo.find(TokenOf(request));
             if (it == grantedTo.end()) {
@@ -78,25 +79,17 @@ class FakeSocialNetwork {
             }
             response.set_content(R"({"data":[)" + data + "]}", "application/json");
         });
-        http_.Post("/me/feed", [this](const httplib::Request& request,
-                                      httplib::Response& response) {
+        server_.http.Post("/me/feed", [this](const httplib::Request& request,
+                                             httplib::Response& response) {
             std::lock_guard lock(mutex_);
             std::map<std::string, std::string> fields(request.params.begin(), request.params.end());
             posts.push_back({request.get_header_value("Authorization"), fields});
             response.set_content(R"({"id":"10_20"})", "application/json");
         });
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-    }
-    ~FakeSocialNetwork() {
-        while (port_ > 0 && !http_.is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
-        http_.stop();
-        thread_.join();
+        server_.Start();
     }
 
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Base() const { return server_.Origin(); }
     std::vector<httplib::Params> Dialogs() {
         std::lock_guard lock(mutex_);
         return dialogs;
@@ -117,13 +110,11 @@ class FakeSocialNetwork {
         return header.starts_with("Bearer ") ? header.substr(7) : std::string();
     }
 
-    httplib::Server http_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<httplib::Params> dialogs;
     std::vector<Post> posts;
     std::map<std::string, std::map<std::string, bool>> grantedTo;
+    testing::LoopbackHttpServer server_;  // last: it stops before what its routes use goes
 };
 
 // The desktop's browser as far as the sign-in needs it: it loads the dialog and follows

@@ -16,6 +16,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/views/ViewTree.h"
 #include "platform/views/web/WebView.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PaintedSurface.h"
 
 namespace velmora::testing {
@@ -105,45 +106,31 @@ class WebScreen {
 class PageServer {
   public:
     PageServer() {
-        server_.set_pre_routing_handler(
+        server_.http.set_pre_routing_handler(
             [this](const httplib::Request& request, httplib::Response&) {
                 std::lock_guard lock(mutex_);
                 paths_.push_back(request.path);
                 return httplib::Server::HandlerResponse::Unhandled;
             });
     }
-    ~PageServer() {
-        server_.stop();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
     void Serve(const std::string& path, std::string body, std::string type) {
-        server_.Get(path, [body = std::move(body), type = std::move(type)](
-                              const httplib::Request&, httplib::Response& response) {
+        server_.http.Get(path, [body = std::move(body), type = std::move(type)](
+                                   const httplib::Request&, httplib::Response& response) {
             response.set_content(body, type);
         });
     }
-    void Start() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int Port() const { return port_; }
+    void Start() { server_.Start(); }
+    std::string Origin() const { return server_.Origin(); }
+    int Port() const { return server_.Port(); }
     std::vector<std::string> Paths() const {
         std::lock_guard lock(mutex_);
         return paths_;
     }
 
   private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> paths_;
+    LoopbackHttpServer server_;  // last: it stops before what its routes use goes
 };
 
 }  // namespace velmora::testing
