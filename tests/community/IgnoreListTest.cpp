@@ -13,6 +13,7 @@
 #include "platform/views/TableView.h"
 #include "server/protocol/Commands.h"
 #include "tests/community/RecordingStandIn.h"
+#include "tests/support/Drag.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/RecordingCanvas.h"
@@ -25,7 +26,6 @@ namespace {
 using platform::IndexPath;
 using platform::Point;
 using platform::Rect;
-using platform::TouchPhase;
 
 const std::string kUuid = "0123456789abcdef0123456789abcdef";
 const std::string kBob = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
@@ -104,12 +104,7 @@ class IgnoreBox {
         Rect r = table.RectForRowAtIndexPath({0, row}).value();
         return {table.frame.x + r.x + r.width / 2, table.frame.y + r.y + r.height / 2};
     }
-    void Touch(Point from, Point to) {
-        views.Touch(TouchPhase::Began, from);
-        views.Touch(TouchPhase::Moved, {(from.x + to.x) / 2, (from.y + to.y) / 2});
-        views.Touch(TouchPhase::Moved, to);
-        views.Touch(TouchPhase::Ended, to);
-    }
+    void Touch(Point from, Point to) { testing::Drag(views, from, to); }
 
     testing::RecordingStandIn server;
     testing::ShellHarness harness;

@@ -4,6 +4,7 @@
 
 #include "platform/views/MapView.h"
 #include "platform/views/ViewTree.h"
+#include "tests/support/Drag.h"
 
 namespace velmora::platform {
 namespace {
@@ -14,12 +15,7 @@ struct WorldOnScreen : ::testing::Test {
         map->SetRegion(MapRegion::World());
         tree.MainView().AddSubview(map);
     }
-    void Drag(Point from, Point to) {
-        tree.Touch(TouchPhase::Began, from);
-        tree.Touch(TouchPhase::Moved, {(from.x + to.x) / 2, (from.y + to.y) / 2});
-        tree.Touch(TouchPhase::Moved, to);
-        tree.Touch(TouchPhase::Ended, to);
-    }
+    void Drag(Point from, Point to) { testing::Drag(tree, from, to); }
 
     ViewTree tree{1024, 768};
     std::shared_ptr<MapView> map = std::make_shared<MapView>(Rect{61, 350, 330, 220}, nullptr);
