@@ -16,6 +16,7 @@
 #include "tests/support/Drag.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/IgnoreListFileBytes.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/ShellHarness.h"
 #include "tests/support/TestBox.h"
@@ -142,7 +143,7 @@ TEST(IgnoreList, TheQuestionNamesTheTalkerAndYesAddsHimOnceWhileNoChangesNothing
                 user.date == platform::FormatLocalDate(after, "dd-MM-yyyy HH:mm"))
         << user.date;
     EXPECT_EQ(box.FileBytes(),
-              Join(Count(1), Bytes({kBob, "|--|Bj\xC3\xB6rn|--|", user.date, std::string(1, 0)})));
+              testing::IgnoreListFileBytes({kBob + "|--|Bj\xC3\xB6rn|--|" + user.date}));
     EXPECT_EQ(box.server.Commands(),
               std::vector<std::string>{"ListaIgnorati|H44V|" + kUuid + "|H44V|" + kBob});
 
@@ -189,7 +190,7 @@ TEST(IgnoreList, TwoEntriesAreSentJoinedAndDeletingBothRowsSendsTheEmptyList) {
     EXPECT_TRUE(box.context.IgnoreList.empty());
     EXPECT_EQ(table.NumberOfRowsInSection(0), 0);
     EXPECT_EQ(box.server.Commands().back(), "AzzeraListaIgnorati|H44V|" + kUuid);
-    EXPECT_EQ(box.FileBytes(), Count(0));
+    EXPECT_EQ(box.FileBytes(), testing::IgnoreListFileBytes({}));
 }
 
 TEST(IgnoreList, AfterDeletingTheFirstOfThreeRowsEachRowShowsTheEntryNowAtItsPlace) {
@@ -275,7 +276,7 @@ TEST(IgnoreListFile, AMissingFileIsCreatedWithACountOfZero) {
     IgnoreBox box;
     box.controller.IgnoreListFile("Leggi");
     EXPECT_TRUE(box.context.IgnoreList.empty());
-    EXPECT_EQ(box.FileBytes(), Count(0));
+    EXPECT_EQ(box.FileBytes(), testing::IgnoreListFileBytes({}));
     box.controller.IgnoreListFile("leggi");
     box.controller.IgnoreListFile("Salva");
     EXPECT_TRUE(box.server.Commands().empty());
@@ -286,7 +287,7 @@ TEST(IgnoreListFile, ANameHoldingTheSeparatorIsWrittenUnchangedAndReadBackCutAtI
     box.context.IgnoreList = {{"u1", "Al|--|Bo", "01-02-2013 10:11"}};
     box.controller.SendIgnoreList();
     EXPECT_EQ(box.FileBytes(),
-              Join(Count(1), Bytes({"u1|--|Al|--|Bo|--|01-02-2013 10:11", std::string(1, 0)})));
+              testing::IgnoreListFileBytes({"u1|--|Al|--|Bo|--|01-02-2013 10:11"}));
 
     // The next start.
     box.context.IgnoreList.clear();
