@@ -4,7 +4,6 @@
 // size at the same rate. By hand: build/bench/window/window_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,10 +86,7 @@ class Box {
     }
     ~Box() {
         if (pid_) {
-            kill(*pid_, SIGTERM);
-            if (!testing::WaitExit(*pid_, 10s)) {
-                testing::Stop(*pid_);
-            }
+            testing::Terminate(*pid_, 10s);
         }
         close(quiet_);
     }
@@ -236,10 +232,7 @@ void BM_MinimalSdlLoop(benchmark::State& state) {
         }
         std::this_thread::sleep_for(3s);
         Report(state, MeasureCpu(*loop, kCpuSpan));
-        kill(*loop, SIGTERM);
-        if (!testing::WaitExit(*loop, 10s)) {
-            testing::Stop(*loop);
-        }
+        testing::Terminate(*loop, 10s);
     }
 }
 BENCHMARK(BM_MinimalSdlLoop)->Iterations(1)->Unit(benchmark::kSecond);

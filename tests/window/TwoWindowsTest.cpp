@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stb_image.h>
 #include <unistd.h>
 
@@ -133,10 +132,7 @@ class TwoWindows : public ::testing::Test {
 
     void TearDown() override {
         for (pid_t pid : children) {
-            kill(pid, SIGTERM);
-            if (!WaitExit(pid, 10s)) {
-                Stop(pid);
-            }
+            Terminate(pid, 10s);
         }
     }
 

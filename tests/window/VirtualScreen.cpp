@@ -104,6 +104,15 @@ void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+std::optional<int> Terminate(pid_t pid, std::chrono::milliseconds limit) {
+    kill(pid, SIGTERM);
+    const std::optional<int> exit = WaitExit(pid, limit);
+    if (!exit) {
+        Stop(pid);
+    }
+    return exit;
+}
+
 VirtualScreen::VirtualScreen() {
     int fds[2];
     if (pipe(fds) != 0) {

@@ -19,6 +19,9 @@ std::optional<pid_t> Spawn(const std::vector<std::string>& argv,
 std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds limit);
 // Kills the child and reaps it.
 void Stop(pid_t pid);
+// Asks the child to end (SIGTERM) and waits a bounded time for it, then kills it when it
+// is still running; its exit status, or none when it had to be killed.
+std::optional<int> Terminate(pid_t pid, std::chrono::milliseconds limit);
 
 // An X server of its own (Xvfb), on a display number it picks itself, and a connection
 // to it. Connected() is false when none could be started.

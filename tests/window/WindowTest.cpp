@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,11 +159,7 @@ TEST_F(WindowedBox, SigtermEndsTheProgramLikeClosingTheWindow) {
     ASSERT_TRUE(startUpFile.has_value());
     ASSERT_TRUE(MainLoopTookTheSignalsOver(box)) << BoxOutput();
     EXPECT_FALSE(WaitExit(box, 20ms).has_value()) << "the box ended by itself";
-    kill(box, SIGTERM);
-    auto exit = WaitExit(box, 15s);
-    if (!exit) {
-        Stop(box);
-    }
+    auto exit = Terminate(box, 15s);
     ASSERT_TRUE(exit.has_value()) << BoxOutput();
     EXPECT_EQ(*exit, 0) << BoxOutput();
     EXPECT_NE(SettingsFileIn(dataDir), startUpFile) << "AppEnd did not write the settings";
@@ -206,12 +201,7 @@ TEST_F(WindowedBox, BoxesSideBySideRunTheirFramesWhicheverHasTheFocusAndAMinimis
     EXPECT_GE(screen.CountFrames(*leftWindow, 500ms), kRunning) << "a restored box stays still";
 
     for (pid_t box : {left, right}) {
-        kill(box, SIGTERM);
-        auto exit = WaitExit(box, 15s);
-        if (!exit) {
-            Stop(box);
-        }
-        EXPECT_EQ(exit, 0) << BoxOutput();
+        EXPECT_EQ(Terminate(box, 15s), 0) << BoxOutput();
     }
 }
 
@@ -283,12 +273,7 @@ TEST_F(WindowedBox, DraggingAnIgnoredUserLeftAndClickingDeleteTakesHimOffTheList
     WaitUntil([&] { return ReadBytes(dataDir / "vlm_ign.hlv") == remaining; }, 10s);
     EXPECT_EQ(ReadBytes(dataDir / "vlm_ign.hlv"), remaining) << BoxOutput();
 
-    kill(box, SIGTERM);
-    auto exit = WaitExit(box, 15s);
-    if (!exit) {
-        Stop(box);
-    }
-    EXPECT_EQ(exit, 0) << BoxOutput();
+    EXPECT_EQ(Terminate(box, 15s), 0) << BoxOutput();
 }
 
 TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigtermEndsItThroughAppEnd) {
@@ -302,11 +287,7 @@ TEST(HeadlessBox, RunsWithoutAnyDisplayUntilSigtermEndsItThroughAppEnd) {
     ASSERT_TRUE(startUpFile.has_value());
     ASSERT_TRUE(MainLoopTookTheSignalsOver(*box));
     EXPECT_FALSE(WaitExit(*box, 20ms).has_value()) << "the box ended by itself";
-    kill(*box, SIGTERM);
-    auto exit = WaitExit(*box, 15s);
-    if (!exit) {
-        Stop(*box);
-    }
+    auto exit = Terminate(*box, 15s);
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0);
     EXPECT_NE(SettingsFileIn(dataDir), startUpFile) << "AppEnd did not write the settings";
