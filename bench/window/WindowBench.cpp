@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -47,32 +46,25 @@ VirtualScreen& Screen() {
 // The stand-in server on a free port, for as long as the object lives.
 class StandInServer {
   public:
-    StandInServer() : output_(std::tmpfile()) {
+    StandInServer() {
+        const std::string log = folder_ / "server.log";
+        const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         pid_ = testing::Spawn({VELMORA_DEVSERVER, "--port", "0", "--bundle-dir", BUNDLE_DIR}, {},
-                              fileno(output_));
-        for (auto end = Clock::now() + 10s; url_.empty() && Clock::now() < end;) {
-            std::this_thread::sleep_for(20ms);
-            std::rewind(output_);
-            char line[512];
-            while (std::fgets(line, sizeof line, output_) != nullptr) {
-                std::string text(line);
-                const auto at = text.find("http://");
-                if (at != std::string::npos) {
-                    url_ = text.substr(at, text.find_first_of(" \n", at) - at);
-                }
-            }
+                              output);
+        close(output);
+        if (pid_) {
+            url_ = testing::ServedAddressIn(log, 10s);
         }
     }
     ~StandInServer() {
         if (pid_) {
             testing::Stop(*pid_);
         }
-        std::fclose(output_);
     }
     const std::string& Url() const { return url_; }
 
   private:
-    std::FILE* output_;
+    TempDir folder_;
     std::optional<pid_t> pid_;
     std::string url_;
 };

@@ -145,18 +145,7 @@ class TwoWindows : public ::testing::Test {
             return {};
         }
         children.push_back(*pid);
-        const std::string prefix = "velmora-devserver: serving ";
-        for (auto end = std::chrono::steady_clock::now() + 10s;
-             std::chrono::steady_clock::now() < end;) {
-            std::ifstream in(log);
-            for (std::string line; std::getline(in, line);) {
-                if (line.starts_with(prefix)) {
-                    return line.substr(prefix.size());
-                }
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return {};
+        return ServedAddressIn(log, 10s);
     }
 
     // The box's pages come from the stand-in server too: its agreement page shows.

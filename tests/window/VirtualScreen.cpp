@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -111,6 +112,21 @@ std::optional<int> Terminate(pid_t pid, std::chrono::milliseconds limit) {
         Stop(pid);
     }
     return exit;
+}
+
+std::string ServedAddressIn(const std::string& outputPath, std::chrono::milliseconds limit) {
+    const std::string prefix = "velmora-devserver: serving ";
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < end;) {
+        std::ifstream in(outputPath);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(prefix)) {
+                return line.substr(prefix.size());
+            }
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return {};
 }
 
 VirtualScreen::VirtualScreen() {

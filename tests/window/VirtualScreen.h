@@ -22,6 +22,9 @@ void Stop(pid_t pid);
 // Asks the child to end (SIGTERM) and waits a bounded time for it, then kills it when it
 // is still running; its exit status, or none when it had to be killed.
 std::optional<int> Terminate(pid_t pid, std::chrono::milliseconds limit);
+// The address the stand-in server program says it serves, read from its output in the
+// file at outputPath, waiting a bounded time for it; empty when it said none in time.
+std::string ServedAddressIn(const std::string& outputPath, std::chrono::milliseconds limit);
 
 // An X server of its own (Xvfb), on a display number it picks itself, and a connection
 // to it. Connected() is false when none could be started.
