@@ -48,12 +48,12 @@ void BM_DecodeOneByOne(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& file : batch.files) {
             const auto contents = platform::ReadEngineFile(batch.bundle / file);
-            const auto* bytes = &contents.bytes;
             int width = 0;
             int height = 0;
             int channels = 0;
-            stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()),
-                                                    &width, &height, &channels, 4);
+            stbi_uc* pixels = stbi_load_from_memory(contents.bytes.data(),
+                                                    static_cast<int>(contents.bytes.size()), &width,
+                                                    &height, &channels, 4);
             benchmark::DoNotOptimize(pixels);
             stbi_image_free(pixels);
         }
