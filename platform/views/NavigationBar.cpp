@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/views/Canvas.h"
+#include "platform/views/TextMetrics.h"
 
 namespace velmora::platform {
 namespace {
@@ -15,11 +16,6 @@ Colour Shaded(Colour c, float factor) {
         return static_cast<std::uint8_t>(std::clamp(v * factor, 0.0f, 255.0f));
     };
     return {channel(c.r), channel(c.g), channel(c.b), c.a};
-}
-
-std::size_t CodePoints(const std::string& utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -39,10 +35,9 @@ std::optional<Rect> NavigationBar::RightButtonRect() const {
     }
     float height = std::max(0.0f, std::min(30.0f, frame.height - 2 * kEdgeInset));
     float fontSize = height * 0.5f;
-    // Wide enough for the title in the system font, whose letters average 0.6 em.
+    // Wide enough for the title in the system font, as the estimate measures it.
     float width = std::max(
-        48.0f,
-        static_cast<float>(CodePoints(item->rightBarButtonItem->title)) * fontSize * 0.6f + 20);
+        48.0f, EstimatedTextMetrics().LineWidth(item->rightBarButtonItem->title, fontSize) + 20);
     return Rect{frame.width - kEdgeInset - width, (frame.height - height) / 2, width, height};
 }
 
