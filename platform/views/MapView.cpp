@@ -110,9 +110,7 @@ void MapView::Draw(Canvas& canvas, Rect rect) const {
         }
     }
     canvas.PopClip();
-    if (borderWidth > 0 && !borderColour.IsClear()) {
-        canvas.StrokeRect(rect, borderColour, borderWidth, cornerRadius);
-    }
+    DrawBorder(canvas, rect);
 }
 
 }  // namespace velmora::platform
