@@ -46,6 +46,20 @@ SDL_Vertex Vertex(SDL_FPoint p, SDL_Color c) {
     return {p, c, {0, 0}};
 }
 
+// Triangles fanned from the centre of r over its outline, each point made a vertex by
+// vertex, into triangles (whose room is kept).
+template <typename MakeVertex>
+void Fan(SDL_FRect r, const std::vector<SDL_FPoint>& outline, MakeVertex vertex,
+         std::vector<SDL_Vertex>& triangles) {
+    const SDL_FPoint centre{r.x + r.w / 2, r.y + r.h / 2};
+    triangles.clear();
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        triangles.push_back(vertex(centre));
+        triangles.push_back(vertex(outline[i]));
+        triangles.push_back(vertex(outline[(i + 1) % outline.size()]));
+    }
+}
+
 SDL_Rect Enclosing(SDL_FRect r) {
     int x = static_cast<int>(std::floor(r.x));
     int y = static_cast<int>(std::floor(r.y));
@@ -216,14 +230,9 @@ void SdlViewsPainter::FillRect(Rect rect, Colour colour, float cornerRadius) {
         return;
     }
     RoundedOutline(r, cornerRadius * scale_, outline_);
-    SDL_Color c = ToSdl(colour);
-    SDL_FPoint centre{r.x + r.w / 2, r.y + r.h / 2};
-    triangles_.clear();
-    for (std::size_t i = 0; i < outline_.size(); ++i) {
-        triangles_.push_back(Vertex(centre, c));
-        triangles_.push_back(Vertex(outline_[i], c));
-        triangles_.push_back(Vertex(outline_[(i + 1) % outline_.size()], c));
-    }
+    const SDL_Color c = ToSdl(colour);
+    const auto coloured = [c](SDL_FPoint p) { return Vertex(p, c); };
+    Fan(r, outline_, coloured, triangles_);
     SDL_RenderGeometry(renderer_, nullptr, triangles_.data(), static_cast<int>(triangles_.size()),
                        nullptr, 0);
 }
@@ -450,13 +459,7 @@ void SdlViewsPainter::DrawImage(Rect rect, const void* owner,
     auto textured = [&](SDL_FPoint p) {
         return SDL_Vertex{p, {255, 255, 255, 255}, {(p.x - dst.x) / dst.w, (p.y - dst.y) / dst.h}};
     };
-    SDL_FPoint centre{dst.x + dst.w / 2, dst.y + dst.h / 2};
-    triangles_.clear();
-    for (std::size_t i = 0; i < outline_.size(); ++i) {
-        triangles_.push_back(textured(centre));
-        triangles_.push_back(textured(outline_[i]));
-        triangles_.push_back(textured(outline_[(i + 1) % outline_.size()]));
-    }
+    Fan(dst, outline_, textured, triangles_);
     SDL_RenderGeometry(renderer_, picture.texture, triangles_.data(),
                        static_cast<int>(triangles_.size()), nullptr, 0);
 }
