@@ -431,10 +431,9 @@ void TableView::Draw(Canvas& canvas, Rect rect) const {
     const float dy = rect.y - offset_;
     auto visible = [&](Rect r) { return r.y + r.height > offset_ && r.y < offset_ + frame.height; };
     const bool grouped = style_ == TableViewStyle::Grouped;
-    if (grouped) {
-        for (Rect section : SectionRects()) {
-            canvas.FillRect(section.Offset(dx, dy), kCellColour, kGroupRadius);
-        }
+    const std::vector<Rect> sections = grouped ? SectionRects() : std::vector<Rect>{};
+    for (Rect section : sections) {
+        canvas.FillRect(section.Offset(dx, dy), kCellColour, kGroupRadius);
     }
     // Fading rows go first, so the rows closing the gap slide over them.
     ForEachRow(nullptr, [&](const Vanishing& v, Rect r) {
@@ -468,10 +467,8 @@ void TableView::Draw(Canvas& canvas, Rect rect) const {
             shownCells_.emplace_back(path, std::move(cell));
         },
         nullptr);
-    if (grouped) {
-        for (Rect section : SectionRects()) {
-            canvas.StrokeRect(section.Offset(dx, dy), kGroupBorderColour, 1, kGroupRadius);
-        }
+    for (Rect section : sections) {
+        canvas.StrokeRect(section.Offset(dx, dy), kGroupBorderColour, 1, kGroupRadius);
     }
     if (auto button = DeleteButtonRect()) {
         Rect at = button->Offset(rect.x, rect.y);
