@@ -34,13 +34,7 @@ void FetchInBackground(const WebServices& services, std::string address,
     auto loop = services.mainLoop;
     auto http = services.http;
     auto work = [http, loop, request = std::move(request), digest = std::move(digest)] {
-        HttpReply reply;
-        if (http) {
-            reply = http->Get(request);
-        } else {
-            reply.error = "no HTTP client";
-        }
-        loop->Post(digest(std::move(reply)));
+        loop->Post(digest(http->Get(request)));
     };
     try {
         std::thread(std::move(work)).detach();

@@ -17,7 +17,7 @@ struct VideoFrame;
 
 // What a web view needs besides its frame.
 struct WebServices {
-    std::shared_ptr<HttpClient> http;  // pages and their images
+    std::shared_ptr<HttpClient> http = std::make_shared<NullHttpClient>();  // pages and images
     HttpLimits limits;
     std::shared_ptr<RunLoop> mainLoop;  // where fetched pages are laid out
     std::shared_ptr<WebEngine> engine;
