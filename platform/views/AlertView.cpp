@@ -43,7 +43,7 @@ int AlertView::ButtonIndex(const std::string& buttonTitle) const {
 }
 
 float AlertView::MessageHeight() const {
-    return static_cast<float>(messageLines_.size()) * lineHeight_;
+    return static_cast<float>(messageLines_) * lineHeight_;
 }
 
 float AlertView::ButtonsTop() const {
@@ -55,9 +55,14 @@ float AlertView::ButtonsTop() const {
 }
 
 void AlertView::LayOut(TextMetrics& metrics) {
-    messageLines_.clear();
+    wrappedMessage_.clear();
+    messageLines_ = 0;
     if (!message_.empty()) {
-        messageLines_ = WrapText(message_, kWidth - 2 * kPadding, kMessageSize, metrics);
+        for (const std::string& line :
+             WrapText(message_, kWidth - 2 * kPadding, kMessageSize, metrics)) {
+            wrappedMessage_ += (wrappedMessage_.empty() ? "" : "\n") + line;
+            ++messageLines_;
+        }
     }
     lineHeight_ = std::max(kLineHeight, metrics.LineHeight(kMessageSize));
     // Two buttons share a row, as the platform lays them out; more are stacked.
@@ -90,15 +95,11 @@ void AlertView::Draw(Canvas& canvas, Rect rect) const {
     View::Draw(canvas, rect);
     canvas.DrawText({rect.x + kPadding, rect.y + kPadding, rect.width - 2 * kPadding, kTitleHeight},
                     title_, kTitleSize, kTextColour, TextAlign::Centre, VerticalAlign::Middle, {});
-    if (!messageLines_.empty()) {
-        std::string lines;
-        for (const std::string& line : messageLines_) {
-            lines += (lines.empty() ? "" : "\n") + line;
-        }
+    if (messageLines_ > 0) {
         canvas.DrawText({rect.x + kPadding, rect.y + kPadding + kTitleHeight + 4,
                          rect.width - 2 * kPadding, MessageHeight()},
-                        lines, kMessageSize, kTextColour, TextAlign::Centre, VerticalAlign::Top,
-                        {});
+                        wrappedMessage_, kMessageSize, kTextColour, TextAlign::Centre,
+                        VerticalAlign::Top, {});
     }
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
         Rect button = ButtonRect(i).Offset(rect.x, rect.y);

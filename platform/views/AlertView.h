@@ -45,7 +45,9 @@ class AlertView final : public View {
     std::string title_;
     std::string message_;
     std::vector<std::string> buttons_;
-    std::vector<std::string> messageLines_;
+    // The message as laid out, its lines joined by line feeds for drawing.
+    std::string wrappedMessage_;
+    std::size_t messageLines_ = 0;
     float lineHeight_ = 0;
 };
 
