@@ -343,7 +343,6 @@ void SdlViewsPainter::DrawText(Rect box, std::string_view utf8, float fontSize, 
     SDL_Rect textClip{static_cast<int>(area.x), static_cast<int>(area.y),
                       static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
     if (!ApplyClip(&textClip)) {
-        ApplyClip();
         return;
     }
     for (std::size_t start = 0; start <= utf8.size();) {
