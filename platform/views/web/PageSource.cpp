@@ -80,8 +80,8 @@ void ReadFontFaces(std::string_view css, FontFiles::Declared& declared) {
         if (valueAt == std::string_view::npos) {
             continue;
         }
-        const std::string family =
-            AsciiLower(UnquotedName(lowerRule.substr(valueAt + 1, valueEnd - valueAt - 1)));
+        const std::string family(
+            UnquotedName(lowerRule.substr(valueAt + 1, valueEnd - valueAt - 1)));
         for (auto url = lowerRule.find("url("); url != std::string_view::npos;
              url = lowerRule.find("url(", url + 4)) {
             const auto end = rule.find(')', url);
