@@ -145,13 +145,13 @@ TypeFace* TypeFaces::Open(const FontFile& file, int pixelSize) {
     FT_Face face = nullptr;
     if (FT_New_Face(static_cast<FT_Library>(library_), file.path.c_str(), 0, &face) != 0) {
         log_->Write("FT_New_Face(" + file.path + "): cannot open the font");
-        unreadable_[file.path] = true;
+        unreadable_.insert(file.path);
         return nullptr;
     }
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
         log_->Write("FT_Set_Pixel_Sizes(" + file.path + "): not a scalable font");
         FT_Done_Face(face);
-        unreadable_[file.path] = true;
+        unreadable_.insert(file.path);
         return nullptr;
     }
     auto made = std::unique_ptr<TypeFace>(new TypeFace(face, pixelSize, file.embolden, file.slant));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -85,7 +86,7 @@ class TypeFaces {
     void* library_ = nullptr;  // FT_Library, owned
     std::map<Key, std::unique_ptr<TypeFace>> faces_;
     // Files that failed to open, so each failure is tried and logged once.
-    std::map<std::string, bool, std::less<>> unreadable_;
+    std::set<std::string, std::less<>> unreadable_;
 };
 
 // Decodes one code point from the front of text and drops its bytes; an invalid or cut
