@@ -45,6 +45,16 @@ void FetchInBackground(const WebServices& services, std::string address,
     }
 }
 
+// A main-thread task that acts on the web view, if the view is still there when it runs.
+template <typename Act>
+std::function<void()> OnView(std::weak_ptr<View> self, Act act) {
+    return [self = std::move(self), act = std::move(act)]() mutable {
+        if (auto view = self.lock()) {
+            act(static_cast<WebView&>(*view));
+        }
+    };
+}
+
 bool Succeeded(const HttpReply& reply) {
     return reply.completed && reply.status >= 200 && reply.status < 300;
 }
@@ -62,14 +72,12 @@ void WebView::LoadHtml(const std::string& html) {
 
 void WebView::LoadUrl(const std::string& address) {
     const unsigned load = ++load_;
-    std::weak_ptr<View> self = weak_from_this();
-    FetchInBackground(services_, address, [self, load, address](HttpReply reply) {
-        return std::function<void()>([self, load, address, reply = std::move(reply)]() mutable {
-            if (auto view = self.lock()) {
-                static_cast<WebView&>(*view).PageArrived(load, address, std::move(reply));
-            }
+    FetchInBackground(
+        services_, address, [self = weak_from_this(), load, address](HttpReply reply) {
+            return OnView(self, [load, address, reply = std::move(reply)](WebView& view) mutable {
+                view.PageArrived(load, address, std::move(reply));
+            });
         });
-    });
 }
 
 void WebView::PageArrived(unsigned load, const std::string& address, HttpReply reply) {
@@ -103,10 +111,8 @@ void WebView::Show(std::string html, std::string address, std::string origin) {
             const std::span<const std::uint8_t> bytes(
                 reinterpret_cast<const std::uint8_t*>(reply.body.data()), reply.body.size());
             auto picture = Succeeded(reply) ? DecodeImage(bytes, kMostImagePixels) : nullptr;
-            return std::function<void()>([self, load, image, picture = std::move(picture)] {
-                if (auto view = self.lock()) {
-                    static_cast<WebView&>(*view).ImageArrived(load, image, picture);
-                }
+            return OnView(self, [load, image, picture = std::move(picture)](WebView& view) {
+                view.ImageArrived(load, image, picture);
             });
         });
     }
@@ -131,12 +137,8 @@ void WebView::ImageArrived(unsigned load, const std::string& address,
 }
 
 void WebView::PostFinished(unsigned load) {
-    std::weak_ptr<View> self = weak_from_this();
-    services_.mainLoop->Post([self, load] {
-        if (auto view = self.lock()) {
-            static_cast<WebView&>(*view).Finished(load);
-        }
-    });
+    services_.mainLoop->Post(
+        OnView(weak_from_this(), [load](WebView& view) { view.Finished(load); }));
 }
 
 void WebView::Finished(unsigned load) {
