@@ -9,10 +9,15 @@ namespace {
 
 void RequireEveryService(const Platform& platform) {
     const std::pair<const char*, bool> services[] = {
-        {"log", platform.log != nullptr},          {"run loop", platform.runLoop != nullptr},
-        {"device", platform.device != nullptr},    {"engine", platform.engine != nullptr},
-        {"HTTP client", platform.http != nullptr}, {"media system", platform.media != nullptr},
-        {"opener", platform.opener != nullptr},    {"social client", platform.social != nullptr},
+        {"log", platform.log != nullptr},
+        {"run loop", platform.runLoop != nullptr},
+        {"device", platform.device != nullptr},
+        {"engine", platform.engine != nullptr},
+        {"HTTP client", platform.http != nullptr},
+        {"media system", platform.media != nullptr},
+        {"opener", platform.opener != nullptr},
+        {"location service", platform.location != nullptr},
+        {"social client", platform.social != nullptr},
     };
     for (const auto& [name, present] : services) {
         if (!present) {

@@ -43,7 +43,6 @@ struct Platform {
     std::shared_ptr<platform::HttpClient> http = nullptr;
     std::shared_ptr<platform::MediaSystem> media = nullptr;
     std::shared_ptr<platform::Opener> opener = nullptr;
-    // None reports no position, as a refused permission.
     std::shared_ptr<platform::LocationService> location = nullptr;
     std::shared_ptr<platform::SocialClient> social = nullptr;
 };

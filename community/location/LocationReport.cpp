@@ -11,9 +11,7 @@ constexpr double kKilometreAccuracy = 1000;
 
 LocationReport::LocationReport(AppContext& context,
                                std::shared_ptr<platform::LocationService> service, Send send)
-    : context_(context),
-      LocationManager(service ? std::move(service) : std::make_shared<platform::NoLocation>()),
-      send_(std::move(send)) {}
+    : context_(context), LocationManager(std::move(service)), send_(std::move(send)) {}
 
 LocationReport::~LocationReport() {
     LocationManager->StopUpdatingLocation();

@@ -15,7 +15,7 @@ class LocationReport {
   public:
     using Send = std::function<void(const std::string& command)>;
 
-    // service: null reports nothing. send: FaiRichiestaAsync, blocking on the main thread.
+    // send: FaiRichiestaAsync, blocking on the main thread.
     LocationReport(AppContext& context, std::shared_ptr<platform::LocationService> service,
                    Send send);
     ~LocationReport();

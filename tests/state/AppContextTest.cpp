@@ -109,6 +109,7 @@ TEST(AppContextDeathTest, AContextWithoutOneOfItsServicesIsNeverBuilt) {
         {"HTTP client", [](Platform& p) { p.http.reset(); }},
         {"media system", [](Platform& p) { p.media.reset(); }},
         {"opener", [](Platform& p) { p.opener.reset(); }},
+        {"location service", [](Platform& p) { p.location.reset(); }},
         {"social client", [](Platform& p) { p.social.reset(); }},
     };
     for (const auto& [name, remove] : missing) {

@@ -7,6 +7,7 @@
 #include "platform/device/Opener.h"
 #include "platform/engine/Engine.h"
 #include "platform/http/HttpClient.h"
+#include "platform/location/Location.h"
 #include "platform/log/Log.h"
 #include "platform/media/NullMedia.h"
 #include "platform/runloop/RunLoop.h"
@@ -19,7 +20,7 @@ namespace velmora::testing {
 // out the quietest stand-in: a log that keeps nothing, a run loop whose main thread is
 // the calling one, a desktop device without a hardware address, an engine with the null
 // renderer over an empty folder of its own, and the null HTTP client, media system,
-// opener and social client.
+// opener, social client and location service.
 struct TestServices {
     explicit TestServices(Platform given = {}) : platform(std::move(given)) {
         if (!platform.log) {
@@ -48,6 +49,9 @@ struct TestServices {
         }
         if (!platform.social) {
             platform.social = std::make_shared<platform::NullSocialClient>();
+        }
+        if (!platform.location) {
+            platform.location = std::make_shared<platform::NoLocation>();
         }
     }
 
