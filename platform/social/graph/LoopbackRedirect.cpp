@@ -152,9 +152,8 @@ std::string LoopbackRedirect::RedirectUri() const {
 RedirectAnswer LoopbackRedirect::Await(const std::string& state,
                                        std::chrono::steady_clock::time_point deadline,
                                        const std::atomic<bool>& stop) {
-    RedirectAnswer answer{std::nullopt, "the sign-in was given up"};
-    bool answered = false;
-    while (!stop && std::chrono::steady_clock::now() < deadline) {
+    std::optional<RedirectAnswer> served;
+    while (!served && !stop && std::chrono::steady_clock::now() < deadline) {
         pollfd ready{listener_, POLLIN, 0};
         if (::poll(&ready, 1, kPollMs) <= 0) {
             continue;
@@ -163,20 +162,15 @@ RedirectAnswer LoopbackRedirect::Await(const std::string& state,
         if (connection < 0) {
             continue;
         }
-        std::optional<RedirectAnswer> served = Serve(connection, state);
+        served = Serve(connection, state);
         ::close(connection);
-        if (served) {
-            answer = std::move(*served);
-            answered = true;
-            break;
-        }
-    }
-    if (!answered && !stop) {
-        answer.failure = "no answer from the sign-in in time";
     }
     ::close(listener_);
     listener_ = -1;
-    return answer;
+    if (served) {
+        return std::move(*served);
+    }
+    return {std::nullopt, stop ? "the sign-in was given up" : "no answer from the sign-in in time"};
 }
 
 std::optional<RedirectAnswer> LoopbackRedirect::Serve(int connection, const std::string& state) {
