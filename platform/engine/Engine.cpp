@@ -31,10 +31,7 @@ std::uint8_t ToByte(int value) {
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)),
-      renderer_(config_.renderer),
-      audio_(config_.audio),
-      writeFolder_(config_.writeDir, config_.log) {}
+    : config_(std::move(config)), writeFolder_(config_.writeDir, config_.log) {}
 
 Engine::~Engine() {
     StopPrefetch();
@@ -117,7 +114,7 @@ void Engine::SetFramesWithoutWaiting(bool on) {
         return;
     }
     framesWithoutWaiting_ = on;
-    renderer_->SetWaitForRefresh(!on);
+    config_.renderer->SetWaitForRefresh(!on);
     // The first paced frame after them is not held for the time they took.
     nextFrame_ = {};
 }
@@ -125,16 +122,16 @@ void Engine::SetFramesWithoutWaiting(bool on) {
 void Engine::Sync() {
     UpdateInput();
     ++syncCount_;
-    const bool paced = renderer_->ShowsFrames() && syncRate_ > 0;
+    const bool paced = config_.renderer->ShowsFrames() && syncRate_ > 0;
     if (paced && framesWithoutWaiting_ && Clock::now() < nextFrame_) {
         // Sooner than the sync rate: the screen would not show this frame.
         return;
     }
-    renderer_->DrawFrame(scene_);
+    config_.renderer->DrawFrame(scene_);
     if (overlayPainter_) {
         overlayPainter_();
     }
-    renderer_->Present();
+    config_.renderer->Present();
     if (paced) {
         PaceFrame();
     }
@@ -203,7 +200,7 @@ void Engine::DeleteImage(int imageId) {
         Refuse("DeleteImage", "image", imageId);
         return;
     }
-    renderer_->ReleaseImage(imageId);
+    config_.renderer->ReleaseImage(imageId);
 }
 
 int Engine::GetImageExists(int imageId) const {
@@ -516,7 +513,7 @@ int Engine::LoadSound(const std::string& file) {
     if (bytes.empty()) {
         return 0;
     }
-    auto wave = audio_->Decode(bytes);
+    auto wave = config_.audio->Decode(bytes);
     if (!wave) {
         config_.log->Write("LoadSound: " + file + ": not a readable WAVE file");
         return 0;
@@ -536,7 +533,7 @@ void Engine::PlaySound(int soundId, int volume, int loop) {
         Refuse("PlaySound", "sound", soundId);
         return;
     }
-    audio_->Play(soundId, found->second.wave, std::clamp(volume, 0, 100), loop >= 1);
+    config_.audio->Play(soundId, found->second.wave, std::clamp(volume, 0, 100), loop >= 1);
 }
 
 void Engine::StopSound(int soundId) {
@@ -544,11 +541,11 @@ void Engine::StopSound(int soundId) {
         Refuse("StopSound", "sound", soundId);
         return;
     }
-    audio_->Stop(soundId);
+    config_.audio->Stop(soundId);
 }
 
 int Engine::GetSoundInstances(int soundId) const {
-    return sounds_.contains(soundId) ? audio_->Instances(soundId) : 0;
+    return sounds_.contains(soundId) ? config_.audio->Instances(soundId) : 0;
 }
 
 // Texts and numbers.

@@ -280,8 +280,6 @@ class Engine {
     std::optional<PrefetchResult> TakePrefetched(const std::string& file);
 
     EngineConfig config_;
-    std::shared_ptr<Renderer> renderer_;
-    std::shared_ptr<Audio> audio_;
     WriteFolder writeFolder_;
     Scene scene_;
     std::optional<ViewGeometry> geometry_;  // none before InitEngine: points are units
