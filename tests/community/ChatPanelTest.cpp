@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -90,10 +89,7 @@ class ChatBox {
         return views.MainView().frame.y;
     }
     std::string SettingsPath() const { return harness.engine->WriteDir() + "/velmora.hlv"; }
-    ino_t SettingsInode() const {
-        struct stat info {};
-        return stat(SettingsPath().c_str(), &info) == 0 ? info.st_ino : 0;
-    }
+    ino_t SettingsInode() const { return testing::InodeOf(SettingsPath()); }
 
     testing::ShellHarness harness;
     AppContext& context = harness.context;

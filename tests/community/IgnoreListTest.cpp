@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -78,10 +77,7 @@ class IgnoreBox {
 
     std::string FilePath() const { return harness.engine->WriteDir() + "/vlm_ign.hlv"; }
     std::vector<std::uint8_t> FileBytes() const { return testing::ReadBytes(FilePath()); }
-    ino_t FileInode() const {
-        struct stat info {};
-        return stat(FilePath().c_str(), &info) == 0 ? info.st_ino : 0;
-    }
+    ino_t FileInode() const { return testing::InodeOf(FilePath()); }
 
     void Ignore(const std::string& id, const std::string& name) {
         context.AppState.talkerId = id;
