@@ -6,7 +6,6 @@
 #include "app/startup/AppObject.h"
 #include "bench/engine/AllocationCounter.h"
 #include "box/ScreenStates.h"
-#include "platform/views/VideoView.h"
 #include "tests/support/RadioBox.h"
 #include "tests/support/SettingsFileBytes.h"
 #include "tests/support/StandInServer.h"
@@ -101,12 +100,6 @@ void BM_ReleaseToFirstPlayedFrame(benchmark::State& state) {
         a.MouseUp(a.CentreOf("talk"));
         const Clock::time_point released = Clock::now();
         Clock::time_point queued{}, uploaded{}, dispatched{}, shown{};
-        const auto player = [&]() -> const platform::VideoView* {
-            const auto& overlays = b.harness.shell.views.MainView().Subviews();
-            return overlays.empty()
-                       ? nullptr
-                       : dynamic_cast<const platform::VideoView*>(overlays.back().get());
-        };
         for (auto end = released + std::chrono::seconds(20); Clock::now() < end;) {
             both();
             const Clock::time_point now = Clock::now();
@@ -120,8 +113,8 @@ void BM_ReleaseToFirstPlayedFrame(benchmark::State& state) {
             if (dispatched == Clock::time_point{} && b.context.PlayerState.Is(PlayerWord::sento)) {
                 dispatched = now;
             }
-            if (dispatched != Clock::time_point{} && player() && player()->CurrentFrame() &&
-                b.context.PlayerState.Is(PlayerWord::sento)) {
+            if (dispatched != Clock::time_point{} && b.PlayerView() &&
+                b.PlayerView()->CurrentFrame() && b.context.PlayerState.Is(PlayerWord::sento)) {
                 shown = now;
                 break;
             }

@@ -37,15 +37,6 @@ const platform::VideoView* Preview(RadioBox& box) {
     return dynamic_cast<const platform::VideoView*>(container->Subviews().front().get());
 }
 
-// The playing movie's view: the top overlay while a message plays.
-const platform::VideoView* Player(RadioBox& box) {
-    const auto& overlays = box.harness.shell.views.MainView().Subviews();
-    if (overlays.empty() || overlays.back()->tag == PreviewTag) {
-        return nullptr;
-    }
-    return dynamic_cast<const platform::VideoView*>(overlays.back().get());
-}
-
 // The test cameras: colour bars (bright on the left) on the back one, a ball on black on
 // the front one.
 bool ShowsColourBars(const platform::VideoFrame& picture) {
@@ -124,14 +115,14 @@ TEST(TwoBoxes, WhatOneSaysOnChannelOneTheOtherPlaysWithItsTalker) {
     EXPECT_EQ(b.SpriteImage("_flag_talker1"), "flag_IT");
     EXPECT_EQ(b.SpriteImage("_flag_talker2"), "flag_IT");
     // The player shows A's picture over B's own preview.
-    ASSERT_TRUE(bothUntil([&] { return Player(b) && Player(b)->CurrentFrame(); }, 10s));
-    EXPECT_TRUE(ShowsColourBars(*Player(b)->CurrentFrame()));
+    ASSERT_TRUE(bothUntil([&] { return b.PlayerView() && b.PlayerView()->CurrentFrame(); }, 10s));
+    EXPECT_TRUE(ShowsColourBars(*b.PlayerView()->CurrentFrame()));
     EXPECT_EQ(a.TextOf("_tx_count"), "TX:0") << "A's recording has gone up";
 
     ASSERT_TRUE(bothUntil([&] { return b.context.PlayerState.Is(PlayerWord::fermo); }, 30s))
         << "the playback never ended";
     both(2);
-    EXPECT_EQ(Player(b), nullptr);
+    EXPECT_EQ(b.PlayerView(), nullptr);
     EXPECT_EQ(b.TextOf("_last_talker"), "");
     // What is still queued (the chat lines asked for at switch-on, a user count) is handed
     // over one record every 2 seconds.

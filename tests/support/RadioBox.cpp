@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-
 #include "app/startup/AppObject.h"
+#include "core/ViewTags.h"
 #include "platform/types/ScreenGeometry.h"
 #include "tests/support/Fixtures.h"
 #include "ui/Lookup.h"
@@ -132,6 +132,14 @@ ImagePair RadioBox::ButtonImages(const std::string& name) const {
         return {};
     }
     return {ImageName(button->imageUp), ImageName(button->imageDown)};
+}
+
+const platform::VideoView* RadioBox::PlayerView() {
+    const auto& overlays = harness.shell.views.MainView().Subviews();
+    if (overlays.empty() || overlays.back()->tag == PreviewTag) {
+        return nullptr;
+    }
+    return dynamic_cast<const platform::VideoView*>(overlays.back().get());
 }
 
 }  // namespace velmora::testing

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/media/gst/GstMedia.h"
 #include "platform/types/Geometry.h"
+#include "platform/views/VideoView.h"
 #include "platform/views/ViewTree.h"
 #include "tests/support/ShellHarness.h"
 
@@ -61,6 +62,8 @@ class RadioBox {
     std::string SpriteImage(const std::string& name) const;
     ImagePair ButtonImages(const std::string& name) const;
     std::string ImageName(int imageId) const;
+    // The playing movie's view: the top overlay while a message plays; none otherwise.
+    const platform::VideoView* PlayerView();
 
     testing::ShellHarness harness;
     AppContext& context = harness.context;
