@@ -258,6 +258,8 @@ struct Listener {
 };
 
 // The private bus with GeoClue and its position feed; Skip says why it could not be had.
+// GIO keeps one system-bus connection per process, closed for good when this bus goes, so
+// each test needs a process of its own, as CTest runs them.
 class GeoclueService : public ::testing::Test {
   protected:
     void Start(bool agentGrants) {
@@ -356,7 +358,7 @@ TEST_F(GeoclueService, GoingWhileWaitingForAFixEndsAtOnce) {
     location.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
     EXPECT_TRUE(listener.reports.positions.empty());
-    EXPECT_TRUE(listener.log->Lines().empty());
+    EXPECT_TRUE(listener.log->Lines().empty()) << listener.log->Lines()[0];
 }
 
 TEST(GeoclueLocation, NoServiceOnTheBusReportsNothingAndLogsOneLine) {
