@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "app/startup/AppObject.h"
 #include "bench/engine/AllocationCounter.h"
@@ -21,19 +23,20 @@ using testing::RadioBoxOptions;
 // A box past its agreement, switched on, nothing pressed; no server, so nothing but the
 // frame itself runs.
 struct RunningBox {
-    RunningBox() : box(Options()) {
+    RunningBox() : box(Options(down.ServerUrl())) {
         box.Start();
         box.Frames(3);
         box.harness.AnswerAlert("OK");
         box.Click("bottone_onoff");
         box.Frames(10);
     }
-    static RadioBoxOptions Options() {
+    static RadioBoxOptions Options(std::string serverUrl) {
         RadioBoxOptions options;
-        options.serverUrl = testing::ServerThatIsDown();
+        options.serverUrl = std::move(serverUrl);
         options.settingsFile = testing::SettingsFileBytes(1, 0, "Noname", 1);
         return options;
     }
+    testing::ServerThatIsDown down;
     RadioBox box;
 };
 

@@ -187,7 +187,8 @@ TEST(ScreenStates, EachScreenClassPlacesThePanelWhereItsLayoutSays) {
         {568, {1030, 130}, {1000, 540}, 128, {920, 175}, 128, {429, 65}, {655, 85}, 616},
         {1024, {935, 290}, {130, 665}, 128, {230, 585}, 160, {441, 70.5F}, {665, 90}, 744},
     };
-    const std::string url = ServerThatIsDown();
+    const ServerThatIsDown down;
+    const std::string url = down.ServerUrl();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.screenClass);
         RadioBox box(Accepted(url, test.screenClass));
@@ -263,7 +264,8 @@ TEST(ScreenStates, TheLcdDescribesTheChannelByItsRange) {
 }
 
 TEST(ScreenStates, AServerThatIsDownStillGivesTheFullPanelWithoutTickerOrPolling) {
-    RadioBox box(Accepted(ServerThatIsDown()));
+    const ServerThatIsDown down;
+    RadioBox box(Accepted(down.ServerUrl()));
     box.Start();
     box.Frames(3);
     const AppContext& c = box.context;

@@ -28,7 +28,7 @@ using testing::RadioBoxOptions;
 struct MediaBox {
     MediaBox() {
         RadioBoxOptions options;
-        options.serverUrl = testing::ServerThatIsDown();
+        options.serverUrl = down.ServerUrl();
         options.media = testing::TestDevices();
         options.settingsFile = testing::SettingsFileBytes(1, 0, "Noname", 1);
         box.emplace(std::move(options));
@@ -47,6 +47,7 @@ struct MediaBox {
         }
     }
 
+    testing::ServerThatIsDown down;
     std::optional<RadioBox> box;
 };
 
